@@ -100,7 +100,7 @@ void BM_FloatGraphPlainCalls(benchmark::State& state) {
 }
 BENCHMARK(BM_FloatGraphPlainCalls);
 
-// The pass against the plain calls in the same iterations; target: ratio at most 3.5.
+// The pass against the plain calls in the same iterations; target: ratio at most 3.0.
 void BM_FloatGraphPassAgainstPlainCalls(benchmark::State& state) {
   FloatChain chain;
   NodeInstance& last = *chain.nodes.front();

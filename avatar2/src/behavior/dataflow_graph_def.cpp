@@ -1,9 +1,12 @@
 #include "behavior/dataflow_graph_def.h"
 
+#include <cstddef>
 #include <unordered_set>
 
+#include "behavior/data_type.h"
 #include "behavior/flat_table.h"
 #include "behavior/node_ref.h"
+#include "behavior/node_type.h"
 
 namespace avatar::behavior {
 namespace {
@@ -12,12 +15,20 @@ using NodeSet = FlatTable<const NodeInstance*, bool>;
 
 // Lets typed reads of the link skip the general path when nothing on it can differ from
 // a plain call of the source: the source lies in this graph (its slot is numbered), has
-// no slot and has its evaluate function resolved.
+// no slot and has its evaluate function resolved. A float output whose type evaluates it
+// typed is read through that evaluation.
 void resolveDirectRead(NodeInputLink& link, const NodeSet& graphNodes) {
   link.directReadType = nullptr;
+  link.sourceEvaluateFloat = nullptr;
   if (!link.isLinked() || link.sourceEvaluate == nullptr || link.sourceOutput->slotIndex != -1) return;
   if (!graphNodes.contains(link.sourceNode)) return;
   link.directReadType = link.sourceOutput->dataType;
+  const NodeType* type = link.sourceNode->nodeType();
+  if (link.directReadType != dataTypeOf<float> || type == nullptr || type->evaluateFloat == nullptr) return;
+  if (link.sourceEvaluate != type->evaluate || type->evaluateFloatOutput < 0) return;
+  const auto* outputAddress = reinterpret_cast<const std::byte*>(link.sourceOutput);
+  const auto* nodeAddress = reinterpret_cast<const std::byte*>(link.sourceNode);
+  if (outputAddress - nodeAddress == type->evaluateFloatOutput) link.sourceEvaluateFloat = type->evaluateFloat;
 }
 
 template <typename Port>

@@ -286,6 +286,16 @@ std::string NodeEvalContext::ownText(const T& value) {
 
 template <typename T>
 inline bool NodeEvalContext::getInputValue(const NodeInputLink& link, T* out) {
+  // A direct float read of a source with a typed evaluation: the value comes back in
+  // registers, written where the general path would write it, with the same answer.
+  if constexpr (std::is_same_v<T, float>) {
+    if (link.sourceEvaluateFloat != nullptr && !checkEachNode_) [[likely]] {
+      const FloatEvaluation result = link.sourceEvaluateFloat(this, link.sourceNode);
+      const bool written = result.written && out != nullptr;
+      if (written) *out = result.value;
+      return written || result.answersAnyway;
+    }
+  }
   // A link resolved for a direct read of T, with nothing to check: the source writes
   // straight into out, exactly as the general path would have it do (the link's source
   // output has no slot).

@@ -18,9 +18,22 @@ struct NodeOutputLink {
 
 class NodeEvalContext;
 
+// What a float output's typed evaluation hands its one reader, in registers rather than
+// through the reader's variable: the value and whether the node wrote it, and whether the
+// node answers true whatever becomes of that value (another output's slot took one, or
+// the node always answers true). The node's evaluate function answers written ||
+// answersAnyway to a reader that asked for exactly a float, answersAnyway to one that
+// asked for no value.
+struct FloatEvaluation {
+  float value = 0.0f;
+  bool written = false;
+  bool answersAnyway = false;
+};
+
 // The input side of a link, a member of the consuming node object.
 struct NodeInputLink {
   using Evaluate = bool (*)(NodeEvalContext* context, NodeInstance* node);
+  using EvaluateFloat = FloatEvaluation (*)(NodeEvalContext* context, NodeInstance* node);
 
   bool isLinked() const { return sourceNode != nullptr && sourceOutput != nullptr; }
 
@@ -35,6 +48,10 @@ struct NodeInputLink {
   // is resolved. Set by the graph definition once it has numbered the slots; null sends
   // every read through the general path (cache, conversion, checks).
   const DataType* directReadType = nullptr;
+  // The source type's typed evaluation of the source output, set with directReadType
+  // when that is float and the type has one for this output: a float read that takes
+  // the direct path calls it and gets the value back in registers.
+  EvaluateFloat sourceEvaluateFloat = nullptr;
 };
 
 // Base of every node object. Node classes derive from it alone (or through one chain

@@ -11,6 +11,7 @@
 namespace avatar::behavior {
 
 struct DataType;
+struct FloatEvaluation;
 struct NodeInputLink;
 class NodeInstance;
 class NodeRef;
@@ -119,6 +120,7 @@ struct NodeTypeProperty : NodeTypeMembers {
 // The descriptor of one node type.
 struct NodeType : NodeTypeMembers {
   using Evaluate = bool (*)(NodeEvalContext* context, NodeInstance* node);
+  using EvaluateFloat = FloatEvaluation (*)(NodeEvalContext* context, NodeInstance* node);
   using Create = NodeInstance* (*)();
   using Destroy = void (*)(NodeInstance* node);
   using ConstructState = void (*)(void* state, DataflowGraph* graph, NodeInstance* node);
@@ -132,6 +134,11 @@ struct NodeType : NodeTypeMembers {
   NodeType& operator=(NodeTypeMembers&& members) noexcept;
 
   Evaluate evaluate = nullptr;
+  // A float output's evaluation for a reader that wants exactly a float and nothing
+  // else served (see FloatEvaluation), and the member offset of that output; evaluate
+  // then does the same work (behavior/float_node.h makes both from one function).
+  EvaluateFloat evaluateFloat = nullptr;
+  std::int32_t evaluateFloatOutput = -1;
   std::int32_t instanceSize = -1;
   std::int32_t instanceAlignment = -1;
   Create create = nullptr;

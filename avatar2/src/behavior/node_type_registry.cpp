@@ -62,6 +62,8 @@ const NodeType* NodeTypeRegistry::registerType(NodeType& type, const std::type_i
     entry = std::make_unique<NodeType>();
     static_cast<NodeTypeMembers&>(*entry) = std::move(static_cast<NodeTypeMembers&>(type));
     entry->evaluate = type.evaluate;
+    entry->evaluateFloat = type.evaluateFloat;
+    entry->evaluateFloatOutput = type.evaluateFloatOutput;
     entry->instanceSize = type.instanceSize;
     entry->instanceAlignment = type.instanceAlignment;
     entry->create = type.create;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include "behavior/data_type.h"
 #include "behavior/nodes/node_class.h"
@@ -10,12 +11,18 @@ namespace avatar::behavior {
 namespace {
 
 using nodes::evaluateAs;
+using nodes::registerFloatNodeClass;
 using nodes::registerNodeClass;
 
 template <typename T>
 bool evaluateConst(NodeEvalContext& context, const ConstValueNode<T>& node) {
   context.setOutputValue(node.outputValue, node.value);
   return true;
+}
+
+// The float constant's evaluation typed, read straight into registers.
+FloatEvaluation evaluateConstFloat(NodeEvalContext&, const ConstValueNode<float>& node) {
+  return {node.value, true, true};
 }
 
 template <typename T>
@@ -25,7 +32,12 @@ void registerConst(std::string_view name) {
   members.name = std::string(name);
   members.outputs.emplace_back("outputValue", dataTypeOf<T>, KYX_NODE_MEMBER_OFFSET(Node, outputValue));
   members.properties.emplace_back("value", dataTypeOf<T>, KYX_NODE_MEMBER_OFFSET(Node, value));
-  registerNodeClass<Node>(std::move(members), evaluateAs<Node, evaluateConst<T>>);
+  if constexpr (std::is_same_v<T, float>) {
+    registerFloatNodeClass<Node, &Node::outputValue, evaluateConstFloat>(
+        std::move(members), KYX_NODE_MEMBER_OFFSET(Node, outputValue));
+  } else {
+    registerNodeClass<Node>(std::move(members), evaluateAs<Node, evaluateConst<T>>);
+  }
 }
 
 bool evaluateNot(NodeEvalContext& context, const BooleanNotNode& node) {

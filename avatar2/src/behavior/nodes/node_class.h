@@ -1,11 +1,13 @@
 #pragma once
 
 #include <concepts>
+#include <cstdint>
 #include <new>
 #include <typeinfo>
 #include <utility>
 
 #include "behavior/dataflow_graph.h"
+#include "behavior/float_node.h"
 #include "behavior/node_eval_context.h"
 #include "behavior/node_instance.h"
 #include "behavior/node_type.h"
@@ -48,20 +50,36 @@ template <typename Node>
 concept HandlesParsedProperties =
     !std::same_as<decltype(&Node::onPropertiesParsed), decltype(&NodeInstance::onPropertiesParsed)>;
 
-// Builds the descriptor from the shared members and the class, and registers it; the
-// post-property hook is the class's own onPropertiesParsed, when it has one.
+// Registers the descriptor made for the class; the post-property hook is the class's own
+// onPropertiesParsed, when it has one.
 template <typename Node>
-const NodeType* registerNodeClass(NodeTypeMembers members, NodeType::Evaluate evaluate) {
-  NodeType type;
-  type = std::move(members);
-  setNodeClass<Node>(type);
-  type.evaluate = evaluate;
+const NodeType* registerClassType(NodeType& type) {
   if constexpr (HandlesParsedProperties<Node>) {
     type.afterPropertiesParsed = [](NodeInstance* node, BehaviorDefBuilder& builder) {
       return static_cast<Node*>(node)->onPropertiesParsed(builder);
     };
   }
   return registerNodeType(type, typeid(Node));
+}
+
+// Builds the descriptor from the shared members and the class, and registers it.
+template <typename Node>
+const NodeType* registerNodeClass(NodeTypeMembers members, NodeType::Evaluate evaluate) {
+  NodeType type;
+  type = std::move(members);
+  setNodeClass<Node>(type);
+  type.evaluate = evaluate;
+  return registerClassType<Node>(type);
+}
+
+// The same for a float node given as the typed evaluation of its output (float_node.h).
+template <typename Node, auto output, auto typed>
+const NodeType* registerFloatNodeClass(NodeTypeMembers members, std::int32_t outputOffset) {
+  NodeType type;
+  type = std::move(members);
+  setNodeClass<Node>(type);
+  setFloatEvaluation<Node, output, typed>(type, outputOffset);
+  return registerClassType<Node>(type);
 }
 
 // The node's state in the graph being evaluated.

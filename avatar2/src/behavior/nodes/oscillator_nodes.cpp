@@ -9,27 +9,22 @@
 namespace avatar::behavior {
 namespace {
 
-using nodes::evaluateAs;
-using nodes::registerNodeClass;
+using nodes::registerFloatNodeClass;
 using nodes::stateOf;
 
 constexpr float kPi = 3.1415927f;
 constexpr float kPeriodEpsilon = 0.00001f;
 
 template <typename Node>
-bool evaluateOscillator(NodeEvalContext& context, const Node& node) {
+FloatEvaluation evaluateOscillator(NodeEvalContext& context, const Node& node) {
   float& phase = stateOf(context, node);
   float period = node.period;
   context.getInputValue(node.inputPeriod, &period);
-  if (period - 0.0f >= -kPeriodEpsilon && period - 0.0f <= kPeriodEpsilon) {
-    context.setOutputValue(node.output, 0.0f);
-    return true;
-  }
+  if (period - 0.0f >= -kPeriodEpsilon && period - 0.0f <= kPeriodEpsilon) return {0.0f, true, true};
   bool reset = false;
   context.getInputValue(node.reset, &reset);
   phase = reset ? 0.0f : std::fmod(context.deltaTime() / period + phase, 1.0f);
-  context.setOutputValue(node.output, Node::Shape::at(phase));
-  return true;
+  return {Node::Shape::at(phase), true, true};
 }
 
 template <typename Node>
@@ -40,7 +35,8 @@ void registerOscillator() {
   members.inputs.emplace_back("inputPeriod", dataTypeOf<float>, KYX_NODE_MEMBER_OFFSET(Node, inputPeriod));
   members.outputs.emplace_back("output", dataTypeOf<float>, KYX_NODE_MEMBER_OFFSET(Node, output));
   members.properties.emplace_back("period", dataTypeOf<float>, KYX_NODE_MEMBER_OFFSET(Node, period));
-  registerNodeClass<Node>(std::move(members), evaluateAs<Node, evaluateOscillator<Node>>);
+  registerFloatNodeClass<Node, &Node::output, evaluateOscillator<Node>>(std::move(members),
+                                                                       KYX_NODE_MEMBER_OFFSET(Node, output));
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 #include "behavior/animation_context.h"
 #include "behavior/behavior_library.h"
 #include "behavior/dataflow_graph.h"
+#include "behavior/float_node.h"
 #include "behavior/node_eval_context.h"
 #include "behavior/node_type_registry.h"
 #include "animation/pose.h"
+#include "logger/logger.h"
 #include "behavior/port_arrays.h"
 #include "behavior/value_types.h"
 
@@ -36,16 +38,28 @@ const NodeType* registerAs(NodeTypeMembers members, NodeType::Evaluate evaluate 
   return registerNodeType(type, typeid(Node));
 }
 
+// A float node type given as the typed evaluation of its output.
+template <typename Node, auto output, auto typed>
+const NodeType* registerAsFloat(NodeTypeMembers members, std::int32_t outputOffset) {
+  NodeType type;
+  type = std::move(members);
+  setInstance<Node>(type);
+  nodes::setFloatEvaluation<Node, output, typed>(type, outputOffset);
+  return registerNodeType(type, typeid(Node));
+}
+
+FloatEvaluation sourceValue(NodeEvalContext&, FloatSourceNode& node) {
+  ++node.evaluations;
+  return {node.value, true, false};
+}
+
 void registerFloatSource() {
   NodeTypeMembers members;
   members.name = "floatSource";
   members.outputs.emplace_back("output", dataTypeOf<float>, KYX_NODE_MEMBER_OFFSET(FloatSourceNode, output));
   members.properties.emplace_back("value", dataTypeOf<float>, KYX_NODE_MEMBER_OFFSET(FloatSourceNode, value));
-  registerAs<FloatSourceNode>(std::move(members), [](NodeEvalContext* context, NodeInstance* instance) {
-    auto& node = static_cast<FloatSourceNode&>(*instance);
-    ++node.evaluations;
-    return context->setOutputValue(node.output, node.value);
-  });
+  registerAsFloat<FloatSourceNode, &FloatSourceNode::output, sourceValue>(
+      std::move(members), KYX_NODE_MEMBER_OFFSET(FloatSourceNode, output));
 }
 
 void registerPassThrough() {
@@ -62,6 +76,17 @@ void registerPassThrough() {
   });
 }
 
+FloatEvaluation sumOfInputs(NodeEvalContext& context, FloatSumNode& node) {
+  ++node.evaluations;
+  float sum = 0.0f;
+  for (const NodeInputLink& input : node.inputs) {
+    float value = 0.0f;
+    if (context.getInputValue(input, &value)) sum += value;
+  }
+  const float spare = sum;  // its address goes to the slot's write, the sum's does not
+  return {sum, true, context.setOutputValue(node.spare, spare)};
+}
+
 void registerFloatSum() {
   NodeTypeMembers members;
   members.name = "floatSum";
@@ -70,17 +95,34 @@ void registerFloatSum() {
   members.inputs.push_back(std::move(inputs));
   members.outputs.emplace_back("output", dataTypeOf<float>, KYX_NODE_MEMBER_OFFSET(FloatSumNode, output));
   members.outputs.emplace_back("spare", dataTypeOf<float>, KYX_NODE_MEMBER_OFFSET(FloatSumNode, spare));
-  registerAs<FloatSumNode>(std::move(members), [](NodeEvalContext* context, NodeInstance* instance) {
-    auto& node = static_cast<FloatSumNode&>(*instance);
-    ++node.evaluations;
-    float sum = 0.0f;
-    for (const NodeInputLink& input : node.inputs) {
-      float value = 0.0f;
-      if (context->getInputValue(input, &value)) sum += value;
-    }
-    const bool spare = context->setOutputValue(node.spare, sum);
-    return context->setOutputValue(node.output, sum) || spare;
-  });
+  registerAsFloat<FloatSumNode, &FloatSumNode::output, sumOfInputs>(std::move(members),
+                                                                   KYX_NODE_MEMBER_OFFSET(FloatSumNode, output));
+}
+
+constexpr auto kError = static_cast<std::int32_t>(logger::Level::Error);
+
+FloatEvaluation guardedInput(NodeEvalContext& context, FloatGuardNode& node) {
+  ++node.evaluations;
+  float value = 0.0f;
+  if (!context.getInputValue(node.input, &value)) {
+    context.reportError(kError, __FILE__, __LINE__, "the guard's input gave no value");
+    return {};
+  }
+  if (value > node.limit) {
+    context.reportErrorFormatted(kError, __FILE__, __LINE__, "{} is over the guard's limit {}", value, node.limit);
+    return {};
+  }
+  return {value, true, false};
+}
+
+void registerFloatGuard() {
+  NodeTypeMembers members;
+  members.name = "floatGuard";
+  members.inputs.emplace_back("input", dataTypeOf<float>, KYX_NODE_MEMBER_OFFSET(FloatGuardNode, input));
+  members.outputs.emplace_back("output", dataTypeOf<float>, KYX_NODE_MEMBER_OFFSET(FloatGuardNode, output));
+  members.properties.emplace_back("limit", dataTypeOf<float>, KYX_NODE_MEMBER_OFFSET(FloatGuardNode, limit));
+  registerAsFloat<FloatGuardNode, &FloatGuardNode::output, guardedInput>(
+      std::move(members), KYX_NODE_MEMBER_OFFSET(FloatGuardNode, output));
 }
 
 void registerReadTwice() {
@@ -257,6 +299,7 @@ void registerTestTypes() {
     registerFloatSource();
     registerPassThrough();
     registerFloatSum();
+    registerFloatGuard();
     registerReadTwice();
     registerStateNode<4>("state4");
     registerStateNode<16>("state16");

@@ -43,6 +43,16 @@ struct FloatSumNode : NodeInstance {
   int evaluations = 0;
 };
 
+// "floatGuard": input "input" (float), property "limit" (float, default 1), output
+// "output" (float): the input when it came and is at most the limit; otherwise it
+// reports an error and writes nothing.
+struct FloatGuardNode : NodeInstance {
+  NodeInputLink input;
+  NodeOutputLink output;
+  float limit = 1.0f;
+  int evaluations = 0;
+};
+
 // "readTwice": input "input" (float) read twice per evaluation, output "output".
 struct ReadTwiceNode : NodeInstance {
   NodeInputLink input;
