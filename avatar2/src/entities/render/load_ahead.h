@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+
+#include "animation/prefetch_list.h"
+
+namespace avatar::render {
+
+// The render update's long loops (skinning matrices, the character-space table, the
+// instance placement) note nothing while they run: every few steps they move the walk's
+// loads of the next avatar on, so that those are spread over the update instead of
+// left for its end.
+inline void loadAheadEvery(std::size_t step) {
+  constexpr std::size_t kStepsALoad = 8;
+  if (step % kStepsALoad == kStepsALoad - 1) animation::loadAheadSome();
+}
+
+}  // namespace avatar::render
