@@ -159,10 +159,10 @@ class Component final : public entities::Component {
   std::vector<std::int32_t> visibleNodeIds_, visibleScratch_;
   std::vector<std::int32_t> allNodeIds_, allScratch_;
   std::vector<VisibleMeshNode> visibleMeshNodes_;
-  // The frame walk resolved from resolvedFrom_, the visible nodes it was recorded for;
-  // it stands while they are this frame's and no rebuild came between.
+  bool visibleMeshNodesUnchanged_ = false;  // this frame's visible nodes are the last frame's
+  // The frame walk resolved from the visible nodes it was recorded for: it stands while
+  // they stay the same and no rebuild comes between.
   std::vector<FramePrimitive> framePrimitives_;
-  std::vector<VisibleMeshNode> resolvedFrom_;
   bool framePrimitivesResolved_ = false;
   std::int32_t allNodesVersion_ = 1;
   std::int32_t visibleNodesVersion_ = 1;

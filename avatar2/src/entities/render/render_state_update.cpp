@@ -67,7 +67,9 @@ bool Component::collectMeshNodes() {
   const MeshFilter filter{models.lodFlags(), models.manifestationFlags(), models.viewFlags()};
   allScratch_.clear();
   visibleScratch_.clear();
-  visibleMeshNodes_.clear();
+  // Written over last frame's list, noting whether any of it changed.
+  std::size_t visibleCount = 0;
+  bool sameVisible = true;
   for (std::uint32_t m = 0; m < models.modelCount(); ++m) {
     const entities::ModelEntry& model = models.model(m);
     if (model.meshNodes().empty()) continue;
@@ -79,9 +81,21 @@ bool Component::collectMeshNodes() {
       allScratch_.push_back(id);
       if (!model.isNodeEnabled(n) || !filter.passes(node->mesh.get())) continue;
       visibleScratch_.push_back(id);
-      visibleMeshNodes_.push_back({m, n, node});
+      const VisibleMeshNode visible{m, n, node};
+      if (visibleCount < visibleMeshNodes_.size()) {
+        if (!(visibleMeshNodes_[visibleCount] == visible)) {
+          sameVisible = false;
+          visibleMeshNodes_[visibleCount] = visible;
+        }
+      } else {
+        sameVisible = false;
+        visibleMeshNodes_.push_back(visible);
+      }
+      ++visibleCount;
     }
   }
+  visibleMeshNodesUnchanged_ = sameVisible && visibleCount == visibleMeshNodes_.size();
+  visibleMeshNodes_.resize(visibleCount);
   replaceWhenChanged(allNodeIds_, allScratch_, allNodesVersion_);
   const bool changed = replaceWhenChanged(visibleNodeIds_, visibleScratch_, visibleNodesVersion_);
   for (const auto* ids : {&allNodeIds_, &allScratch_, &visibleNodeIds_, &visibleScratch_})
@@ -98,7 +112,7 @@ void Component::updateFromEntity(const animation::Hierarchy* skeleton, bool rebu
     entryIndexByKey_.clear();
     framePrimitivesResolved_ = false;
   }
-  if (!rebuild && framePrimitivesResolved_ && visibleMeshNodes_ == resolvedFrom_) {
+  if (!rebuild && framePrimitivesResolved_ && visibleMeshNodesUnchanged_) {
     // The same walk as the last frame's: its entries, models and poses as resolved.
     const auto& models = *entity().getComponent<entities::ModelComponent>();
     for (const FramePrimitive& primitive : framePrimitives_)
@@ -131,7 +145,6 @@ void Component::updateVisibleMeshNodes(const animation::Hierarchy* skeleton, boo
       updatePrimitive(entries_[found->second], model, visible.node, pose, skeleton);
     }
   }
-  if (record) resolvedFrom_ = visibleMeshNodes_;
   framePrimitivesResolved_ = record;
 }
 
@@ -202,6 +215,7 @@ void Component::updateMorphTargetState(PrimitiveEntry& entry, const animation::H
   }
   entry.morphWeights->writtenIn = updates_;
   noteTouched(entry.morphWeights, sizeof(MorphWeights));
+  noteTouched(entry.morphChannels, sizeof(MorphChannelMap));
   noteTouched(weights.data(), weights.size() * sizeof(float));
   noteTouched(entry.morphChannels->data(), entry.morphChannels->size() * sizeof(MorphChannel));
 }
