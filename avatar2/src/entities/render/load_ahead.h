@@ -11,8 +11,10 @@ namespace avatar::render {
 // loads of the next avatar on, so that those are spread over the update instead of
 // left for its end.
 inline void loadAheadEvery(std::size_t step) {
-  constexpr std::size_t kStepsALoad = 8;
-  if (step % kStepsALoad == kStepsALoad - 1) animation::loadAheadSome();
+  constexpr std::size_t kStepsALoad = 16;
+  constexpr std::size_t kLinesALoad = 12;
+  if (step % kStepsALoad != kStepsALoad - 1) return;
+  if (animation::PrefetchTrickle* trickle = animation::walkTrickle) trickle->issue(kLinesALoad);
 }
 
 }  // namespace avatar::render
