@@ -1,9 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "entities/entity.h"
 #include "entities/entity_events.h"
@@ -45,22 +47,29 @@ class ComponentController {
   ComponentController& operator=(const ComponentController&) = delete;
 
   const std::unordered_set<C*>& components() const { return components_; }
+  // The same components in the order their entities were created: a walk in this order
+  // goes the same way on every run.
+  const std::vector<C*>& inCreationOrder() const { return ordered_; }
 
  private:
   void onCreated(const entities::events::CreateEntityInfo& info) {
     if (info.entity == nullptr || (filter_ && !filter_(info))) return;
     // An entity that has one already keeps it; the new one is dropped.
-    components_.insert(&info.entity->addComponent(make_(*info.entity)));
+    C* made = &info.entity->addComponent(make_(*info.entity));
+    if (components_.insert(made).second) ordered_.push_back(made);
   }
 
   void onDestroyed(const entities::events::DestroyEntityInfo& info) {
     if (info.entity == nullptr) return;
-    if (C* held = info.entity->template getComponent<C>()) components_.erase(held);
+    C* held = info.entity->template getComponent<C>();
+    if (held == nullptr || components_.erase(held) == 0) return;
+    ordered_.erase(std::find(ordered_.begin(), ordered_.end(), held));
   }
 
   Filter filter_;
   Make make_;
   std::unordered_set<C*> components_;
+  std::vector<C*> ordered_;
   ::events::EventSubscription created_;
   ::events::EventSubscription destroyed_;
 };

@@ -128,10 +128,10 @@ class Entity final : public object::Object, type_traits::NonCopyable, type_trait
   void deliver(const std::shared_ptr<::asset::ItemCollection>& collection, kyxAvatar2RequestId request);
 
   kyxAvatar2EntityId id_;
+  bool active_ = true;  // beside the id, in the line a walk choosing the active entities loads
   entities::ComponentSet components_;
   std::vector<std::pair<std::shared_ptr<::asset::ItemCollection>, kyxAvatar2RequestId>> pendingCollections_;
   std::int32_t status_ = Ready;
-  bool active_ = true;
   SpecificationState specification_;
   std::string creationContext_;
   bool reproportionHands_ = false;

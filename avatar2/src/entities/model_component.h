@@ -62,6 +62,11 @@ class ModelComponent : public Component {
   // may be null), stored as given.
   void updatePose(const kyxAvatar2Pose& pose);
   std::int32_t poseGeneration() const { return poseGeneration_; }
+  // Notes the list of models a frame walks, for a walk over the entities to load ahead.
+  template <class Notes>
+  void noteModels(Notes& notes) const {
+    notes.note(models_.data(), models_.size() * sizeof(models_[0]));
+  }
 
   bool hasNodes() const { return !mergedNodeIds_.empty(); }
   // 0 outside the merged table.
@@ -77,18 +82,20 @@ class ModelComponent : public Component {
   void recomputeNodeTable();
   void refreshMergedNames();
 
+  // What a frame reads of the component comes first, within the lines a walk over the
+  // entities loads ahead: the models, the root and the filters.
   std::vector<std::unique_ptr<ModelEntry>> models_;
-  std::uint32_t availableLodFlags_ = 0;
-  std::uint32_t availableManifestationFlags_ = 0;
-  std::uint32_t availableViewFlags_ = 0;
+  kyxAvatar2Transform root_{{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 1.0f}};
   std::uint32_t lodFlags_;
   std::uint32_t manifestationFlags_;
   std::uint32_t viewFlags_;
+  std::int32_t poseGeneration_ = 1;
+  std::uint32_t availableLodFlags_ = 0;
+  std::uint32_t availableManifestationFlags_ = 0;
+  std::uint32_t availableViewFlags_ = 0;
   std::uint32_t subMeshInclusionFlags_;
   std::uint32_t quality_;
   std::array<std::uint32_t, 8> reserved_{};
-  kyxAvatar2Transform root_{{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 1.0f}};
-  std::int32_t poseGeneration_ = 1;
   std::set<std::int32_t> nodeIdSet_;
   std::unordered_map<std::uint64_t, std::int32_t> nodeIdByKey_;
   std::shared_ptr<asset::ItemCollection> keptModel_;

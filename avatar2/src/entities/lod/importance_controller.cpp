@@ -8,11 +8,16 @@ namespace avatar::lod {
 
 namespace {
 
-bool lowerKey(const std::pair<float, Component*>& a, const std::pair<float, Component*>& b) {
-  return a.first < b.first;
-}
+// The components a walk reads ahead of the one it ranks: each is a separate object, and
+// its entity another.
+constexpr std::size_t kComponentsAhead = 8;
+constexpr std::size_t kEntitiesAhead = 4;
 
 }  // namespace
+
+bool ImportanceController::lowerRank(const Ranked& a, const Ranked& b) {
+  return a.key < b.key || (a.key == b.key && a.order > b.order);
+}
 
 IImportanceController::IImportanceController(Filter filter)
     : components_(std::move(filter), [](Entity& entity) { return std::make_unique<Component>(entity); }) {}
@@ -25,19 +30,23 @@ std::uint32_t ImportanceController::setBudget(std::uint32_t maxCount, std::uint3
 
 updateable::UpdateResult ImportanceController::update(float frameTime) {
   const avatarSystem::profiling::NamedScope scope("avatar::importance::update", __FILE__, __LINE__);
+  const std::vector<Component*>& ordered = inCreationOrder();
   heap_.clear();
-  heap_.reserve(components().size());
-  for (Component* component : components()) {
+  heap_.reserve(ordered.size());
+  for (std::size_t i = 0; i < ordered.size(); ++i) {
+    if (i + kComponentsAhead < ordered.size()) __builtin_prefetch(ordered[i + kComponentsAhead], 1);
+    if (i + kEntitiesAhead < ordered.size()) __builtin_prefetch(&ordered[i + kEntitiesAhead]->entity(), 1);
+    Component* component = ordered[i];
     component->waitTime += frameTime;
-    heap_.emplace_back(component->waitTime + component->importance, component);
-    std::push_heap(heap_.begin(), heap_.end(), lowerKey);
+    heap_.push_back({component->waitTime + component->importance, static_cast<std::uint32_t>(i), component});
+    std::push_heap(heap_.begin(), heap_.end(), lowerRank);
   }
   std::uint32_t countLeft = maxCount_;
   std::uint32_t costLeft = maxCost_;
   bool first = true;
   while (!heap_.empty()) {
-    std::pop_heap(heap_.begin(), heap_.end(), lowerKey);
-    Component& component = *heap_.back().second;
+    std::pop_heap(heap_.begin(), heap_.end(), lowerRank);
+    Component& component = *heap_.back().component;
     heap_.pop_back();
     // The highest-ranked entity never fails on cost.
     if (first) costLeft = std::max(costLeft, component.cost);

@@ -25,6 +25,8 @@ class IImportanceController : public updateable::IUpdateable {
   virtual std::uint32_t setBudget(std::uint32_t maxCount, std::uint32_t maxCost) = 0;
 
   const std::unordered_set<Component*>& components() const { return components_.components(); }
+  // The components in their entities' creation order, the order ties are decided in.
+  const std::vector<Component*>& inCreationOrder() const { return components_.inCreationOrder(); }
 
  private:
   component::ComponentController<Component> components_;
@@ -45,7 +47,15 @@ class ImportanceController final : public IImportanceController, public Facet<II
   std::uint32_t maxCost() const { return maxCost_; }
 
  private:
-  std::vector<std::pair<float, Component*>> heap_;  // kept to avoid reallocating each frame
+  // An entity's rank: importance plus waiting time, then the earlier created first.
+  struct Ranked {
+    float key;
+    std::uint32_t order;
+    Component* component;
+  };
+  static bool lowerRank(const Ranked& a, const Ranked& b);
+
+  std::vector<Ranked> heap_;  // kept to avoid reallocating each frame
   std::uint32_t maxCount_ = kNoLimit;
   std::uint32_t maxCost_ = kNoLimit;
 };

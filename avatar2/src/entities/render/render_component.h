@@ -110,6 +110,16 @@ class Component final : public entities::Component {
     std::uint32_t model;
     std::uint32_t node;
     const ::asset::NodeItem* item;  // held by the model's collection; for the update it was collected in
+
+    bool operator==(const VisibleMeshNode&) const = default;
+  };
+  // One visible primitive of the frame walk, resolved from the visible nodes once the
+  // entries are built: the entry it updates, its model and node, and its instance pose.
+  struct FramePrimitive {
+    std::uint32_t entry;
+    std::uint32_t model;
+    std::uint32_t node;
+    InstancePose* pose;
   };
 
   void updateTransforms(const animation::Hierarchy* skeleton);
@@ -117,6 +127,11 @@ class Component final : public entities::Component {
   void updateFromEntity(const animation::Hierarchy* skeleton, bool rebuild);
   // Collects the mesh node ids and the visible mesh nodes; true when the visible ones changed.
   bool collectMeshNodes();
+  // Walks the visible nodes' primitives, finding each one's entry; records the walk
+  // when record is set (the entries are final).
+  void updateVisibleMeshNodes(const animation::Hierarchy* skeleton, bool rebuild, bool record);
+  void updatePrimitive(PrimitiveEntry& entry, const entities::ModelEntry& model, std::uint32_t node,
+                       InstancePose& pose, const animation::Hierarchy* skeleton);
   void rebuildEntry(const PrimitiveKey& key, const InstancePose& pose,
                     const std::shared_ptr<::asset::MeshPrimitiveItem>& primitive, const char* meshName);
   void updateSkinningState(PrimitiveEntry& entry, const InstancePose& pose);
@@ -144,6 +159,11 @@ class Component final : public entities::Component {
   std::vector<std::int32_t> visibleNodeIds_, visibleScratch_;
   std::vector<std::int32_t> allNodeIds_, allScratch_;
   std::vector<VisibleMeshNode> visibleMeshNodes_;
+  bool visibleMeshNodesUnchanged_ = false;  // this frame's visible nodes are the last frame's
+  // The frame walk resolved from the visible nodes it was recorded for: it stands while
+  // they stay the same and no rebuild comes between.
+  std::vector<FramePrimitive> framePrimitives_;
+  bool framePrimitivesResolved_ = false;
   std::int32_t allNodesVersion_ = 1;
   std::int32_t visibleNodesVersion_ = 1;
   std::unordered_map<std::uint32_t, MorphChannelMap> morphChannelMaps_;

@@ -28,6 +28,7 @@ void Component::updateTransforms(const animation::Hierarchy* skeleton) {
   auto& models = *entity().getComponent<entities::ModelComponent>();
   const std::vector<math::Transform>& localPose =
       entity().getComponent<entities::AnimationOutputDataComponent>()->pose.jointTransforms;
+  models.noteModels(touched_);
   noteTouched(resolvedPoses_.data(), resolvedPoses_.size() * sizeof(ResolvedPose));
   if (skinningMatrices_) {
     KYX_NAMED_SCOPE("avatar::render::Component::updateTransforms");

@@ -67,7 +67,9 @@ bool Component::collectMeshNodes() {
   const MeshFilter filter{models.lodFlags(), models.manifestationFlags(), models.viewFlags()};
   allScratch_.clear();
   visibleScratch_.clear();
-  visibleMeshNodes_.clear();
+  // Written over last frame's list, noting whether any of it changed.
+  std::size_t visibleCount = 0;
+  bool sameVisible = true;
   for (std::uint32_t m = 0; m < models.modelCount(); ++m) {
     const entities::ModelEntry& model = models.model(m);
     if (model.meshNodes().empty()) continue;
@@ -79,9 +81,21 @@ bool Component::collectMeshNodes() {
       allScratch_.push_back(id);
       if (!model.isNodeEnabled(n) || !filter.passes(node->mesh.get())) continue;
       visibleScratch_.push_back(id);
-      visibleMeshNodes_.push_back({m, n, node});
+      const VisibleMeshNode visible{m, n, node};
+      if (visibleCount < visibleMeshNodes_.size()) {
+        if (!(visibleMeshNodes_[visibleCount] == visible)) {
+          sameVisible = false;
+          visibleMeshNodes_[visibleCount] = visible;
+        }
+      } else {
+        sameVisible = false;
+        visibleMeshNodes_.push_back(visible);
+      }
+      ++visibleCount;
     }
   }
+  visibleMeshNodesUnchanged_ = sameVisible && visibleCount == visibleMeshNodes_.size();
+  visibleMeshNodes_.resize(visibleCount);
   replaceWhenChanged(allNodeIds_, allScratch_, allNodesVersion_);
   const bool changed = replaceWhenChanged(visibleNodeIds_, visibleScratch_, visibleNodesVersion_);
   for (const auto* ids : {&allNodeIds_, &allScratch_, &visibleNodeIds_, &visibleScratch_})
@@ -96,8 +110,26 @@ void Component::updateFromEntity(const animation::Hierarchy* skeleton, bool rebu
   if (rebuild) {
     entries_.clear();
     entryIndexByKey_.clear();
+    framePrimitivesResolved_ = false;
   }
+  if (!rebuild && framePrimitivesResolved_ && visibleMeshNodesUnchanged_) {
+    // The same walk as the last frame's: its entries, models and poses as resolved.
+    const auto& models = *entity().getComponent<entities::ModelComponent>();
+    for (const FramePrimitive& primitive : framePrimitives_)
+      updatePrimitive(entries_[primitive.entry], models.model(primitive.model), primitive.node, *primitive.pose,
+                      skeleton);
+  } else {
+    // Entries found by key; the walk is recorded once the entries stand, after a rebuild.
+    updateVisibleMeshNodes(skeleton, rebuild, !rebuild);
+  }
+  noteTouched(framePrimitives_.data(), framePrimitives_.size() * sizeof(FramePrimitive));
+  noteTouched(entries_.data(), entries_.size() * sizeof(PrimitiveEntry));
+  writeRenderState();
+}
+
+void Component::updateVisibleMeshNodes(const animation::Hierarchy* skeleton, bool rebuild, bool record) {
   const auto& models = *entity().getComponent<entities::ModelComponent>();
+  framePrimitives_.clear();
   for (const VisibleMeshNode& visible : visibleMeshNodes_) {
     const entities::ModelEntry& model = models.model(visible.model);
     InstancePose& pose = instancePoseFor(model, skeleton);
@@ -108,18 +140,23 @@ void Component::updateFromEntity(const animation::Hierarchy* skeleton, bool rebu
       if (rebuild) rebuildEntry(key, pose, primitive, node.mesh->name().c_str());
       const auto found = entryIndexByKey_.find(key);
       if (found == entryIndexByKey_.end()) continue;
-      PrimitiveEntry& entry = entries_[found->second];
-      // The model's own node lists, in the client's axes, the animated joints written in.
-      if (visible.node < model.nodeCount()) entry.state.localTransform = model.localTransform(visible.node);
-      entry.state.nodeLocalTransforms = model.localTransforms().data();
-      render_.resolveAnchor(model.attachIndex(visible.node), pose);
-      updateSkinningState(entry, pose);
-      updatePose(entry, pose);
-      updateMorphTargetState(entry, skeleton);
+      if (record)
+        framePrimitives_.push_back({static_cast<std::uint32_t>(found->second), visible.model, visible.node, &pose});
+      updatePrimitive(entries_[found->second], model, visible.node, pose, skeleton);
     }
   }
-  noteTouched(entries_.data(), entries_.size() * sizeof(PrimitiveEntry));
-  writeRenderState();
+  framePrimitivesResolved_ = record;
+}
+
+void Component::updatePrimitive(PrimitiveEntry& entry, const entities::ModelEntry& model, std::uint32_t node,
+                                InstancePose& pose, const animation::Hierarchy* skeleton) {
+  // The model's own node lists, in the client's axes, the animated joints written in.
+  if (node < model.nodeCount()) entry.state.localTransform = model.localTransform(node);
+  entry.state.nodeLocalTransforms = model.localTransforms().data();
+  render_.resolveAnchor(model.attachIndex(node), pose);
+  updateSkinningState(entry, pose);
+  updatePose(entry, pose);
+  updateMorphTargetState(entry, skeleton);
 }
 
 void Component::rebuildEntry(const PrimitiveKey& key, const InstancePose& pose,
@@ -178,6 +215,7 @@ void Component::updateMorphTargetState(PrimitiveEntry& entry, const animation::H
   }
   entry.morphWeights->writtenIn = updates_;
   noteTouched(entry.morphWeights, sizeof(MorphWeights));
+  noteTouched(entry.morphChannels, sizeof(MorphChannelMap));
   noteTouched(weights.data(), weights.size() * sizeof(float));
   noteTouched(entry.morphChannels->data(), entry.morphChannels->size() * sizeof(MorphChannel));
 }

@@ -11,6 +11,7 @@
 #include "core/math/client_space.h"
 #include "core/math/matrix.h"
 #include "assets/skin_item.h"
+#include "entities/render/load_ahead.h"
 #include "entities/render/render_math.h"
 
 namespace avatar::render {
@@ -76,6 +77,7 @@ void jointColumns(const kyxAvatar2Transform& t, Columns& columns) {
   loadColumns(&toAnchor[0][0], anchorColumns);
   const std::size_t count = std::min({joints.size(), inverseBinds.size(), matrices.size()});
   for (std::size_t i = 0; i < count; ++i) {
+    loadAheadEvery(i);
     const std::int64_t entry = std::int64_t{joints[i]} + 1;
     if (joints[i] < 0 || !inRange(world, entry)) {
       matrices[i] = glm::mat4(1.0f);

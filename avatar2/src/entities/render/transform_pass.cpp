@@ -6,6 +6,7 @@
 
 #include "animation/transform_kernels.h"
 #include "core/math/client_space.h"
+#include "entities/render/load_ahead.h"
 #include "entities/render/render_math.h"
 
 namespace avatar::render {
@@ -38,6 +39,7 @@ void buildCharacterSpaceTable(std::span<const std::int32_t> parents, std::span<c
   // Composed in registers and stored whole: the next joint reads its parent's entry at
   // once, where an entry written component by component would make it wait.
   for (std::size_t j = 0; j < joints; ++j) {
+    loadAheadEvery(j);
     const std::int32_t parent = parents[j];
     const bool earlier = parent >= 0 && static_cast<std::size_t>(parent) < j;
     animation::kernels::storeComposed(
@@ -59,7 +61,9 @@ void placeInstance(InstancePose& pose, const glm::mat4& modelRoot, std::span<con
     pose.rootMatrix = modelRoot * math::toMatrix(entry);
   }
   const bool convert = math::client_space::isConversionNeeded();
+  std::size_t step = 0;
   for (const JointMapping& mapping : pose.jointMap) {
+    loadAheadEvery(step++);
     if (!inRange(instance.localTransforms, mapping.node) || !inRange(localPose, mapping.joint)) continue;
     kyxAvatar2Transform& local = instance.localTransforms[static_cast<std::size_t>(mapping.node)];
     local = math::toHostTransform(localPose[static_cast<std::size_t>(mapping.joint)]);
@@ -70,6 +74,7 @@ void placeInstance(InstancePose& pose, const glm::mat4& modelRoot, std::span<con
   const glm::mat4 toClient = convert ? math::client_space::getMatrix() : glm::mat4(1.0f);
   const glm::mat4 toRuntime = convert ? glm::inverse(toClient) : glm::mat4(1.0f);
   for (const std::int32_t n : pose.unmappedOrder) {
+    loadAheadEvery(step++);
     if (!inRange(instance.localTransforms, n) || !inRange(instance.parents, n) || !inRange(world, std::int64_t{n} + 1))
       continue;
     const std::int32_t parent = instance.parents[static_cast<std::size_t>(n)];

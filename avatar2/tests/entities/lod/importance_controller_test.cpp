@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "entity_fixture.h"
@@ -112,6 +113,21 @@ TEST_F(ImportanceTest, WaitingRaisesTheRankOfRefusedEntities) {
   // Its key -2.5 + wait passes the others' (at most 2) after five seconds.
   EXPECT_EQ(frames, 5);
   EXPECT_TRUE(patient[0]->isActive());
+}
+
+// Entities of equal rank are chosen earliest created first, whatever their addresses: with
+// room for one, six equal entities take their turns in the order they were made.
+TEST_F(ImportanceTest, EqualRanksTakeTurnsInCreationOrder) {
+  controller.setBudget(1, 0);
+  const auto equal = entities({{0.0f, 0}, {0.0f, 0}, {0.0f, 0}, {0.0f, 0}, {0.0f, 0}, {0.0f, 0}});
+  std::vector<std::size_t> turns;
+  for (int frame = 0; frame < 12; ++frame) {
+    controller.update(1.0f);
+    const std::vector<bool> now = active(equal);
+    ASSERT_EQ(std::count(now.begin(), now.end(), true), 1);
+    turns.push_back(static_cast<std::size_t>(std::find(now.begin(), now.end(), true) - now.begin()));
+  }
+  EXPECT_EQ(turns, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5}));
 }
 
 }  // namespace

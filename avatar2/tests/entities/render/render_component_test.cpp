@@ -526,6 +526,48 @@ TEST_F(RenderComponents, AvatarsUpdatedInTurnMatchATwinUpdatedAlone) {
   }
 }
 
+// Frames after the first walk the primitives through the list resolved from the visible
+// nodes; what the host changes in between is still read afresh: a mesh node's local
+// transform, its anchor, and which nodes are visible.
+TEST_F(RenderComponents, ResolvedPrimitivesFollowTheHostsChangesFromFrameToFrame) {
+  avatar::Entity& entity = createAvatar(kSkinning);
+  load(entity);
+  avatar::id::AvatarIdProvider ids;
+  avatar::render::Render render(true, ids);  // anchors on
+  avatar::render::Component component(entity, kSkinning, render);
+  entities::ModelEntry& model = modelOf(entity).model(0);
+  const auto body = static_cast<std::uint32_t>(render_test::bodyNode(avatar));
+  component.update();
+  const std::size_t primitives = states(component).size();
+  ASSERT_GT(primitives, 0u);
+  struct Frame {
+    float x;             // the body node's local position
+    std::int32_t joint;  // the joint its primitives are anchored at
+    bool visible;
+  };
+  const Frame frames[] = {{0.5f, 1, true}, {1.5f, 1, true}, {2.5f, 3, true}, {3.5f, 3, false},
+                          {4.5f, 2, true}, {5.5f, 2, true}};
+  for (std::size_t f = 0; f < std::size(frames); ++f) {
+    const Frame& frame = frames[f];
+    kyxAvatar2Transform local = model.localTransform(body);
+    local.position.x = frame.x;
+    model.setLocalTransform(body, local);
+    model.setAttachIndex(body, render_test::jointNode(static_cast<std::uint32_t>(frame.joint)));
+    model.setNodeEnabled(body, frame.visible);
+    component.update();
+    const auto now = states(component);
+    ASSERT_EQ(now.size(), frame.visible ? primitives : 0u) << "frame " << f;
+    if (!frame.visible) continue;
+    const kyxAvatar2Transform& anchor =
+        component.getNodeWorldTransforms(model).transforms[render_test::jointNode(static_cast<std::uint32_t>(frame.joint))];
+    for (const auto& primitive : now) {
+      EXPECT_EQ(primitive.localTransform.position.x, frame.x) << "frame " << f;
+      EXPECT_NEAR(primitive.worldTransform.position.y, anchor.position.y, kTolerance) << "frame " << f;
+    }
+  }
+  entity.destroy();
+}
+
 }  // namespace
 
 // Each frame's instance transform is the root the entity has in that frame, also when
