@@ -30,21 +30,25 @@ void AllocationCounters::raise(std::atomic<std::uint64_t>& peak, std::int64_t va
 
 MemoryStats AllocationCounters::read() {
   MemoryStats stats;
+  // The stripes are read one after another: a block made on one and released on
+  // another meanwhile may show as released alone, so current is summed signed.
+  std::int64_t currentBytes = 0;
+  std::int64_t currentBlocks = 0;
   std::int64_t highBytes = 0;
   std::int64_t highBlocks = 0;
   for (const Stripe& stripe : stripes_) {
-    stats.currentBytes += stripe.bytes.current();
-    stats.currentBlocks += stripe.blocks.current();
+    currentBytes += static_cast<std::int64_t>(stripe.bytes.current());
+    currentBlocks += static_cast<std::int64_t>(stripe.blocks.current());
     stats.totalBytes += stripe.bytes.total();
     stats.totalBlocks += stripe.blocks.total();
     highBytes += stripe.bytes.highest();
     highBlocks += stripe.blocks.highest();
   }
+  stats.currentBytes = static_cast<std::uint64_t>(std::max<std::int64_t>(currentBytes, 0));
+  stats.currentBlocks = static_cast<std::uint64_t>(std::max<std::int64_t>(currentBlocks, 0));
   // A current above the estimate (readings of a moving stripe) still counts.
-  raise(bytes_.peak, std::max(static_cast<std::int64_t>(stats.currentBytes),
-                              bytes_.current.load(std::memory_order_relaxed) + highBytes));
-  raise(blocks_.peak, std::max(static_cast<std::int64_t>(stats.currentBlocks),
-                               blocks_.current.load(std::memory_order_relaxed) + highBlocks));
+  raise(bytes_.peak, std::max(currentBytes, bytes_.current.load(std::memory_order_relaxed) + highBytes));
+  raise(blocks_.peak, std::max(currentBlocks, blocks_.current.load(std::memory_order_relaxed) + highBlocks));
   stats.peakBytes = bytes_.peak.load(std::memory_order_relaxed);
   stats.peakBlocks = blocks_.peak.load(std::memory_order_relaxed);
   return stats;
