@@ -263,7 +263,10 @@ KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_RemoveZipSource(const char* filename)
  * bytes (48 memory, 32 network, 132 tasks) and *outSize (may be null) receives the bytes
  * copied. Success; BufferTooSmall (a smaller size: that many bytes copied);
  * BufferLargerThanExpected (a larger size: the record copied, the rest zeroed);
- * DataNotAvailable (network, before the loader runs: all zero). Any thread; any thread after start-up. */
+ * DataNotAvailable (network, before the loader runs: all zero). Any thread; any thread after start-up.
+ * The memory record's current and total figures are exact while no allocation runs at the same
+ * time; its peaks, exact while one thread alone allocates, may otherwise be off by up to 128 KiB
+ * and 128 blocks per thread that allocated since start-up (32 threads at most counted). */
 KYXAVATAR2_API kyxAvatar2Result kyxAvatar2_QueryMemoryStats(kyxAvatar2MemoryStats* stats,
                                                             uint32_t statsStructSize,
                                                             uint32_t* outSize);

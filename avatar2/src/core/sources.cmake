@@ -112,6 +112,7 @@ list(APPEND avatar2_sources
   ${CMAKE_CURRENT_LIST_DIR}/math/matrix.cpp
   ${CMAKE_CURRENT_LIST_DIR}/math/quaternion.cpp
   ${CMAKE_CURRENT_LIST_DIR}/math/transform.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/memory/allocation_counters.cpp
   ${CMAKE_CURRENT_LIST_DIR}/memory/allocator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/memory/global_operators.cpp
   ${CMAKE_CURRENT_LIST_DIR}/min_ca_bundle_zstd.cpp

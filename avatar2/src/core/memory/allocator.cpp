@@ -1,10 +1,12 @@
 #include "core/memory/allocator.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <new>
 
+#include "core/memory/allocation_counters.h"
 #include "core/memory/block_header.h"
 #include "core/profiling/source_log.h"
 
@@ -29,61 +31,27 @@ struct AllocatorState {
 
 constinit AllocatorState defaultState{defaultAllocate, defaultFree, nullptr, 0, nullptr};
 constinit std::atomic<AllocatorState*> current{&defaultState};
-constinit thread_local int untrackedDepth = 0;
+// What the allocator keeps for each thread. Plain values with nothing to run when the
+// thread ends: a thread may outlive the library, when the host unloads it.
+struct ThisThread {
+  int untrackedDepth = 0;
+  std::uint32_t stripe = 0;  // the counters' stripe + 1; 0: none chosen yet
+};
+constinit thread_local ThisThread thisThread;
 // Installed sets stay reachable here for the life of the process (one per start-up):
 // an allocation on another thread may still be reading the one replaced.
 constinit AllocatorState* installed = nullptr;
 constinit std::uint32_t lastSession = 0;
 constinit std::atomic<bool> leakCheckRequested{false};
 
-// The six counters, each updated on its own with an atomic add; the peaks are raised
-// with a compare-and-swap that stops as soon as the peak is not below the value read.
-// Nothing here waits, so a thread that allocates never stalls behind another.
-class Counters {
- public:
-  void add(std::uint64_t size) {
-    const std::uint64_t bytes = currentBytes_.fetch_add(size, std::memory_order_relaxed) + size;
-    const std::uint64_t blocks = currentBlocks_.fetch_add(1, std::memory_order_relaxed) + 1;
-    totalBytes_.fetch_add(size, std::memory_order_relaxed);
-    totalBlocks_.fetch_add(1, std::memory_order_relaxed);
-    raise(peakBytes_, bytes);
-    raise(peakBlocks_, blocks);
-  }
-
-  void remove(std::uint64_t size) {
-    currentBytes_.fetch_sub(size, std::memory_order_relaxed);
-    currentBlocks_.fetch_sub(1, std::memory_order_relaxed);
-  }
-
-  MemoryStats snapshot() const {
-    return {currentBytes_.load(std::memory_order_relaxed), currentBlocks_.load(std::memory_order_relaxed),
-            peakBytes_.load(std::memory_order_relaxed),    peakBlocks_.load(std::memory_order_relaxed),
-            totalBytes_.load(std::memory_order_relaxed),   totalBlocks_.load(std::memory_order_relaxed)};
-  }
-
-  void zero() {
-    for (auto* counter : {&currentBytes_, &currentBlocks_, &peakBytes_, &peakBlocks_, &totalBytes_, &totalBlocks_})
-      counter->store(0, std::memory_order_relaxed);
-  }
-
- private:
-  static void raise(std::atomic<std::uint64_t>& peak, std::uint64_t value) {
-    std::uint64_t seen = peak.load(std::memory_order_relaxed);
-    while (seen < value && !peak.compare_exchange_weak(seen, value, std::memory_order_relaxed)) {
-    }
-  }
-
-  // One cache line: an allocation takes it once for all six.
-  alignas(64) std::atomic<std::uint64_t> currentBytes_{0};
-  std::atomic<std::uint64_t> currentBlocks_{0};
-  std::atomic<std::uint64_t> peakBytes_{0};
-  std::atomic<std::uint64_t> peakBlocks_{0};
-  std::atomic<std::uint64_t> totalBytes_{0};
-  std::atomic<std::uint64_t> totalBlocks_{0};
-};
-constinit Counters counters;
+constinit AllocationCounters counters;
 
 void install(AllocatorState* state) { current.store(state, std::memory_order_release); }
+
+std::uint32_t stripeOf(ThisThread& thread) {
+  if (thread.stripe == 0) thread.stripe = counters.nextStripe() + 1;
+  return thread.stripe - 1;
+}
 
 }  // namespace
 
@@ -111,11 +79,12 @@ kyxAvatar2Result setAllocator(AllocateFunction allocate, FreeFunction free, void
   return kyxAvatar2Result_Success;
 }
 
-UntrackedScope::UntrackedScope() { ++untrackedDepth; }
-UntrackedScope::~UntrackedScope() { --untrackedDepth; }
+UntrackedScope::UntrackedScope() { ++thisThread.untrackedDepth; }
+UntrackedScope::~UntrackedScope() { --thisThread.untrackedDepth; }
 
 void* tryAllocate(std::size_t size, std::size_t alignment) noexcept {
-  const AllocatorState& state = untrackedDepth > 0 ? defaultState : *current.load(std::memory_order_acquire);
+  ThisThread& thread = thisThread;
+  const AllocatorState& state = thread.untrackedDepth > 0 ? defaultState : *current.load(std::memory_order_acquire);
   const std::size_t extra = kHeaderSize + (alignment > kDefaultAlignment ? alignment - kDefaultAlignment : 0);
   if (size > std::numeric_limits<std::uint64_t>::max() - extra) return nullptr;
   const std::uint64_t blockSize = size + extra;
@@ -127,7 +96,7 @@ void* tryAllocate(std::size_t size, std::size_t alignment) noexcept {
   auto* header = reinterpret_cast<BlockHeader*>(user - kHeaderSize);
   *header = BlockHeader{blockSize, state.free, state.context, state.session,
                         static_cast<std::uint32_t>(reinterpret_cast<std::byte*>(header) - block)};
-  if (state.session != 0) counters.add(blockSize);
+  if (state.session != 0) counters.add(stripeOf(thread), blockSize);
   return reinterpret_cast<void*>(user);
 }
 
@@ -146,18 +115,18 @@ void release(void* pointer) noexcept {
   // a new start-up its release leaves the counters alone instead of driving them
   // below zero.
   if (block.session != 0 && block.session == current.load(std::memory_order_acquire)->session) {
-    counters.remove(block.size);
+    counters.remove(stripeOf(thisThread), block.size);
   }
   block.free(reinterpret_cast<std::byte*>(const_cast<BlockHeader*>(header)) - block.padding, block.context);
 }
 
 bool queryStats(MemoryStats& stats) {
-  stats = counters.snapshot();
+  stats = counters.read();
   return true;
 }
 
 kyxAvatar2Result checkLeaks() {
-  const MemoryStats left = counters.snapshot();
+  const MemoryStats left = counters.read();
   const bool leaked = leakCheckRequested && (left.currentBytes != 0 || left.currentBlocks != 0);
   install(&defaultState);
   counters.zero();

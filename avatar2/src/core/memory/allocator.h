@@ -51,7 +51,13 @@ class UntrackedScope {
   UntrackedScope& operator=(const UntrackedScope&) = delete;
 };
 
-// Copies the counters; each is read atomically, the six are not one snapshot.
+// Copies the counters, summed over the threads that count them. Current and total are
+// exact whenever no allocation or release runs at the same time (otherwise each is off
+// by at most what was allocated or released meanwhile, and the six are not one
+// snapshot). The peaks are exact while one thread alone allocates and releases; with
+// several, each may be off from the true highest current by up to 128 KiB (bytes) and
+// 128 blocks per thread that counted since start-up (threads beyond 32 share, and count
+// as, one of 32 stripes). A peak read is never below current nor below an earlier one.
 bool queryStats(MemoryStats& stats);
 
 // Ends tracking: MemoryLeak (after an error message) when the host asked for the check

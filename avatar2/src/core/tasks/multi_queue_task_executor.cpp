@@ -118,21 +118,25 @@ void MultiQueueTaskExecutor::taskThread(std::size_t groupIndex) {
     utils::setCurrentThreadName("Avatar Task Thread: " + groups_[groupIndex].name);
   }
   TaskQueueInterface& queue = *queues_[groupIndex];
-  TaskBatch batch;
+  // A worker takes one entry at a time, so that entries queued together spread over
+  // the group's workers. Entries that came back unfinished in a row since one
+  // finished: once as many as the queue holds, everything waiting has been tried and
+  // the worker pauses before trying again.
+  std::size_t fruitless = 0;
   try {
     while (running_) {
-      queue.takeAll(batch);
-      bool progressed = batch.empty();
-      while (!batch.empty()) {
-        TaskWrapper entry = std::move(batch.front());
-        batch.pop_front();
-        --pending_;
-        if (processEntry(entry))
-          progressed = true;
-        else
-          enqueue(std::move(entry));
+      std::optional<TaskWrapper> entry = queue.pop();
+      if (!entry) continue;  // stopped and empty: running is already false
+      --pending_;
+      if (processEntry(*entry)) {
+        fruitless = 0;
+        continue;
       }
-      if (!progressed && running_) clock_.sleepFor(kRetryPause);
+      enqueue(std::move(*entry));
+      if (++fruitless >= queue.size() && running_) {
+        clock_.sleepFor(kRetryPause);
+        fruitless = 0;
+      }
     }
   } catch (const std::runtime_error& error) {
     KYX_LOG_AS(logger::Level::Fatal, kTaskWorkerSource, "Caught std::runtime_error while processing a task: %s",

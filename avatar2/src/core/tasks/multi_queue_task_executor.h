@@ -19,7 +19,9 @@ struct TaskQueueGroup {
 std::vector<TaskQueueGroup> standardQueueGroups(std::uint64_t normalThreads, std::uint64_t realtimeThreads);
 
 // One queue per group (first in, first out for a single priority, else a priority
-// queue) and the group's worker threads, named "Avatar Task Thread: <group>".
+// queue) and the group's worker threads, named "Avatar Task Thread: <group>". Each
+// worker takes the queue's next entry when it is free, so the group's workers share
+// what is queued; an unfinished entry goes back to the queue.
 class MultiQueueTaskExecutor final : public TaskExecutorBase {
  public:
   MultiQueueTaskExecutor(std::vector<TaskQueueGroup> groups, std::size_t bucketCount,

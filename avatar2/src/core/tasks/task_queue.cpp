@@ -65,6 +65,12 @@ bool TaskQueue<Storage>::tryPush(TaskWrapper& entry) {
   return true;
 }
 
+template <class Storage>
+std::size_t TaskQueue<Storage>::size() {
+  std::lock_guard lock(mutex_);
+  return storage_.size();
+}
+
 template class TaskQueue<FifoStorage>;
 template class TaskQueue<PriorityQueue>;
 

@@ -15,8 +15,8 @@
 namespace avatar::tasks {
 
 using TaskAddedCallback = std::function<void()>;
-// What a worker takes from its queue at once; kept by the worker for its whole life, so
-// from the default heap.
+// Entries taken from a queue at once: what is left in it when the executor stops. From
+// the default heap, so that it never reaches the host's hooks whenever a stop comes.
 using TaskBatch = std::deque<TaskWrapper, mem::DefaultHeapAllocator<TaskWrapper>>;
 
 // A queue of task entries shared by the workers of one group.
@@ -38,6 +38,8 @@ class TaskQueueInterface : type_traits::NonCopyable, type_traits::NonMovable {
   virtual void push(TaskWrapper entry) = 0;
   // Pushes only when the mutex is free at once; answers whether it did.
   virtual bool tryPush(TaskWrapper& entry) = 0;
+  // The entries queued now.
+  virtual std::size_t size() = 0;
 };
 
 // Ranks entries by task priority; an entry without task ranks as -1.
@@ -49,6 +51,7 @@ struct TaskWrapperComparator {
 class FifoStorage {
  public:
   bool empty() const { return entries_.empty(); }
+  std::size_t size() const { return entries_.size(); }
   void add(TaskWrapper entry) { entries_.push_back(std::move(entry)); }
   TaskWrapper take() {
     TaskWrapper entry = std::move(entries_.front());
@@ -64,6 +67,7 @@ class FifoStorage {
 class PriorityQueue {
  public:
   bool empty() const { return heap_.empty(); }
+  std::size_t size() const { return heap_.size(); }
   void add(TaskWrapper entry) {
     heap_.push_back(std::move(entry));
     std::push_heap(heap_.begin(), heap_.end(), TaskWrapperComparator{});
@@ -89,6 +93,7 @@ class TaskQueue final : public TaskQueueInterface {
   std::optional<TaskWrapper> tryPop() override;
   void push(TaskWrapper entry) override;
   bool tryPush(TaskWrapper& entry) override;
+  std::size_t size() override;
 
  private:
   void addLocked(TaskWrapper entry);

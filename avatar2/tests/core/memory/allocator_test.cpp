@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <functional>
+#include <vector>
 #include <thread>
 
 #include "host_allocator.h"
 #include "log_capture.h"
+#include "core/memory/allocation_counters.h"
 #include "core/memory/default_heap_allocator.h"
 
 namespace mem {
@@ -228,6 +232,115 @@ TEST_F(Allocator, CountersStayExactUnderConcurrentUse) {
   EXPECT_EQ(end.currentBytes, 0u);
   EXPECT_GE(end.peakBlocks, 1u);
   EXPECT_LE(end.peakBlocks, static_cast<std::uint64_t>(kThreads) * 2 + 2);
+}
+
+// Threads that each allocate or release and then end, one after another: more of them
+// than the counters have stripes, so stripes are shared and handed on. What they counted
+// stays in the sums, whichever thread later releases the blocks.
+TEST_F(Allocator, CountsOfThreadsThatHaveEndedStayInTheSums) {
+  ASSERT_EQ(hook(host, true), kyxAvatar2Result_Success);
+  constexpr int kThreads = 80;
+  constexpr int kBlocksEach = 50;
+  constexpr std::size_t kSize = 200;
+  constexpr std::uint64_t kBlockBytes = kSize + 32;
+  std::vector<void*> blocks(kThreads * kBlocksEach);
+  const auto byEndedThreads = [](const std::function<void(int)>& work) {
+    for (int t = 0; t < kThreads; ++t) std::thread(work, t).join();
+  };
+  const MemoryStats before = stats();
+
+  byEndedThreads([&](int t) {
+    for (int i = 0; i < kBlocksEach; ++i) blocks[t * kBlocksEach + i] = allocate(kSize);
+  });
+  const MemoryStats held = stats();
+  EXPECT_EQ(held.currentBlocks - before.currentBlocks, std::uint64_t{kThreads * kBlocksEach});
+  EXPECT_EQ(held.currentBytes - before.currentBytes, kThreads * kBlocksEach * kBlockBytes);
+  // Each std::thread's own state is one more block, made here and freed on its thread.
+  EXPECT_EQ(held.totalBlocks - before.totalBlocks, std::uint64_t{kThreads * (kBlocksEach + 1)});
+
+  for (void* block : blocks) release(block);
+  const MemoryStats releasedHere = stats();
+  EXPECT_EQ(releasedHere.currentBlocks, before.currentBlocks);
+  EXPECT_EQ(releasedHere.currentBytes, before.currentBytes);
+
+  // And the other way round: made here, released by threads that then end.
+  for (void*& block : blocks) block = allocate(kSize);
+  byEndedThreads([&](int t) {
+    for (int i = 0; i < kBlocksEach; ++i) release(blocks[t * kBlocksEach + i]);
+  });
+  const MemoryStats releasedThere = stats();
+  EXPECT_EQ(releasedThere.currentBlocks, before.currentBlocks);
+  EXPECT_EQ(releasedThere.currentBytes, before.currentBytes);
+  EXPECT_EQ(releasedThere.totalBlocks - before.totalBlocks, std::uint64_t{kThreads * (2 * kBlocksEach + 2)});
+  EXPECT_GE(releasedThere.peakBlocks, before.currentBlocks + kThreads * kBlocksEach);
+}
+
+// One thread alone: the peaks follow current exactly, through many steps up and down.
+TEST_F(Allocator, PeaksAreExactWhenOneThreadAllocates) {
+  ASSERT_EQ(hook(host, false), kyxAvatar2Result_Success);
+  constexpr std::uint64_t kBlockBytes = 1000 + 32;
+  std::vector<void*> held;
+  held.reserve(2000);
+  const MemoryStats before = stats();
+  std::uint64_t highest = 0;
+  // Rises and falls of growing height, none of them read until the end.
+  for (std::size_t height : {10u, 300u, 5u, 1200u, 700u, 1500u, 20u}) {
+    while (held.size() < height) held.push_back(allocate(1000));
+    highest = std::max<std::uint64_t>(highest, held.size());
+    while (held.size() > height / 3) {
+      release(held.back());
+      held.pop_back();
+    }
+  }
+  const MemoryStats after = stats();
+  EXPECT_EQ(after.peakBlocks, before.currentBlocks + highest);
+  EXPECT_EQ(after.peakBytes, before.currentBytes + highest * kBlockBytes);
+  for (void* block : held) release(block);
+}
+
+// Threads one after another, each rising to its own height and falling back: the peaks
+// come within the documented margin (two steps for each stripe that counted) of the
+// highest of them, however far apart the threads' counts land.
+TEST_F(Allocator, PeaksOfSeveralThreadsStayWithinTheirMargin) {
+  ASSERT_EQ(hook(host, false), kyxAvatar2Result_Success);
+  constexpr std::uint64_t kBlockBytes = 3000 + 32;
+  const std::size_t heights[] = {900, 2500, 40, 1800};
+  std::vector<void*> kept;  // each thread leaves a few blocks behind for the next
+  kept.reserve(64);
+  const MemoryStats before = stats();
+  std::uint64_t highestBlocks = 0;
+  for (std::size_t height : heights) {
+    const std::uint64_t base = kept.size();
+    std::thread([&] {
+      std::vector<void*> held;
+      held.reserve(height);
+      for (std::size_t i = 0; i < height; ++i) held.push_back(allocate(3000));
+      for (std::size_t i = 0; i < held.size(); ++i) {
+        if (i % 200 == 0)
+          kept.push_back(held[i]);
+        else
+          release(held[i]);
+      }
+    }).join();
+    // The thread's vector of height pointers is one more block at the top.
+    highestBlocks = std::max<std::uint64_t>(highestBlocks, base + height + 1);
+  }
+  const MemoryStats after = stats();
+  const std::uint64_t stripes = std::size(heights) + 1;
+  const auto margin = [&](std::int64_t step) { return static_cast<std::int64_t>(2 * stripes) * step; };
+  const auto trueBlocks = static_cast<std::int64_t>(before.currentBlocks + highestBlocks);
+  EXPECT_NEAR(static_cast<double>(after.peakBlocks), static_cast<double>(trueBlocks),
+              static_cast<double>(margin(AllocationCounters::kPeakStepBlocks)));
+  // Bytes: the blocks of 3000 and the vectors of pointers (at most 2500 x 8 bytes).
+  const auto lowBytes = static_cast<std::int64_t>(before.currentBytes + (highestBlocks - 1) * kBlockBytes);
+  const std::int64_t highBytes = lowBytes + 2500 * 8 + 32;
+  EXPECT_GE(static_cast<std::int64_t>(after.peakBytes), lowBytes - margin(AllocationCounters::kPeakStepBytes));
+  EXPECT_LE(static_cast<std::int64_t>(after.peakBytes), highBytes + margin(AllocationCounters::kPeakStepBytes));
+  EXPECT_GE(after.peakBlocks, after.currentBlocks);
+  for (void* block : kept) release(block);
+  const MemoryStats end = stats();
+  EXPECT_EQ(end.peakBlocks, after.peakBlocks) << "a peak read never falls";
+  EXPECT_EQ(end.currentBlocks, before.currentBlocks);
 }
 
 }  // namespace

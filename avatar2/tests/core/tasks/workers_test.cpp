@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -138,6 +141,48 @@ TEST_F(Workers, StartTwiceStartsTheThreadsOnce) {
   executor.submit(0, [] { return kTaskComplete; }).get();
   executor.submit(3, [] { return kTaskComplete; }).get();
   EXPECT_EQ(workerThreadCount(), 2u);
+}
+
+// Two tasks queued while both workers of the group are busy: when the first worker
+// comes free it takes one of them, and the other is left for the second worker, so
+// the two run side by side (the first waits until the second has started).
+TEST(WorkersShare, TasksQueuedTogetherRunOnDifferentWorkers) {
+  MultiQueueTaskExecutor executor(standardQueueGroups(2, 1), kDefaultDurationBuckets);
+  ASSERT_TRUE(executor.start().has_value());
+  Gate first, second;
+  std::future<void> firstBusy = first.occupy(executor, 1);
+  std::future<void> secondBusy = second.occupy(executor, 1);
+
+  std::promise<void> laterStarted;
+  std::shared_future<void> laterHasStarted = laterStarted.get_future().share();
+  std::atomic<int> started{0};
+  bool sideBySide = false;
+  std::thread::id waiterThread, laterThread;
+  const auto task = [&] {
+    if (started.fetch_add(1) == 0) {
+      waiterThread = std::this_thread::get_id();
+      // Bounded only so that a worker that took both tasks fails the test instead of
+      // hanging it: the other worker starts the second task as soon as it is free.
+      sideBySide = laterHasStarted.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    } else {
+      laterThread = std::this_thread::get_id();
+      laterStarted.set_value();
+    }
+    return kTaskComplete;
+  };
+  std::future<void> one = executor.submit(1, task);
+  std::future<void> two = executor.submit(1, task);
+  first.release();
+  // The first worker is now inside one of the two tasks, waiting for the other.
+  while (started.load() == 0) std::this_thread::yield();
+  second.release();
+  one.get();
+  two.get();
+  firstBusy.get();
+  secondBusy.get();
+  EXPECT_TRUE(sideBySide) << "one worker took both tasks";
+  EXPECT_NE(waiterThread, laterThread);
+  EXPECT_TRUE(executor.stop().has_value());
 }
 
 TEST(WorkersRetry, UnfinishedTaskWaitsInsteadOfSpinning) {
