@@ -325,9 +325,9 @@ void UpdateComponent::createDefaultLayers() {
   if (!defaultLayers_) return;
   if (layerStack_ && animation_ != nullptr && !faceLayer_.lock()) addFaceLayer();
   if (layerStack_ && !handLayer_.lock()) {
-    HandClipTable table;
-    configureHandLayerDefaults(table);
-    auto hand = std::make_shared<HandLayer>(&entity(), kHandLayerOrder, table);
+    auto hand = std::make_shared<HandLayer>(&entity(), kHandLayerOrder,
+                                            animation_ != nullptr ? animation_->defaultHandClipTable()
+                                                                  : makeDefaultHandClipTable());
     hand->setWeight(1.0f);
     layerStack_->addLayer(hand);
     handLayer_ = hand;
