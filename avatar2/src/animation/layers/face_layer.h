@@ -77,6 +77,8 @@ class FaceLayer final : public CompositeLayer {
   bool runtimeRig() const { return runtimeRig_; }
   bool maskReady() const { return maskReady_; }
   const PoseMask& faceMask() const { return faceMask_; }
+  // The layer with its list of blink layers and the entity's input it reads.
+  void noteState(StepNotes& notes) const override;
 
  protected:
   void doStep(float dt) override;

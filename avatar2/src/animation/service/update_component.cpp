@@ -102,6 +102,7 @@ void UpdateComponent::updateAnimation(float frameTime, SharedPosePools* scratch)
   if (!owner.isActive() || output == nullptr) return;
   notePose(notes_, output->pose);
   if (layerStack_) layerStack_->noteFor(notes_);
+  if (controllerIkOffsets_) notes_.note(controllerIkOffsets_.get(), sizeof(ControllerIkOffsets));
   if (behaviour == nullptr) {
     if (scratch != nullptr && layerStack_->hierarchy()) {
       layerStack_->evaluate(nullptr, scratch->poolFor(layerStack_->hierarchy()));
