@@ -58,9 +58,10 @@ inline void loadAheadSome() {
 // The memory one avatar's update touched, noted as it goes (its separately allocated
 // objects and lists), so that a walk over many avatars can start loading an avatar's
 // memory while it updates the one before: with hundreds of avatars none of it is still
-// in the cache by the avatar's next turn. A note that starts inside or right after the
-// one before extends it; beyond its capacity a note is dropped; each note moves the
-// walk's loads ahead on.
+// in the cache by the avatar's next turn. A note that starts inside the one before or
+// less than a cache line after it extends it (objects made one after the other lie so,
+// and the line between them is loaded either way); beyond its capacity a note is
+// dropped; each note moves the walk's loads ahead on.
 template <std::size_t Capacity>
 class PrefetchList {
  public:
@@ -72,7 +73,7 @@ class PrefetchList {
       PrefetchRange& last = ranges_[count_ - 1];
       const auto start = reinterpret_cast<std::uintptr_t>(last.data);
       const auto begin = reinterpret_cast<std::uintptr_t>(data);
-      if (begin >= start && begin <= start + last.bytes) {
+      if (begin >= start && begin <= start + last.bytes + kJoinedGap) {
         last.bytes = std::max(last.bytes, begin + bytes - start);
         return;
       }
@@ -84,6 +85,8 @@ class PrefetchList {
   std::size_t size() const { return count_; }
 
  private:
+  static constexpr std::size_t kJoinedGap = 64;
+
   std::array<PrefetchRange, Capacity> ranges_{};
   std::size_t count_ = 0;
 };
