@@ -114,7 +114,8 @@ void FaceLayer::driveGazeFromLegacyAngles() {
 }
 
 void FaceLayer::noteState(StepNotes& notes) const {
-  notes.note(this, sizeof(*this));
+  const auto frameFields = reinterpret_cast<const char*>(&blinkClips_) - reinterpret_cast<const char*>(this);
+  notes.note(this, static_cast<std::size_t>(frameFields));
   notes.note(blinks_.data(), blinks_.size() * sizeof(blinks_[0]));
   if (const entities::AnimationInputDataComponent* input = animationInputOf(entity_)) notes.note(input, sizeof(*input));
 }
