@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 namespace animation {
 
@@ -56,21 +58,35 @@ inline void loadAheadSome() {
 // The memory one avatar's update touched, noted as it goes (its separately allocated
 // objects and lists), so that a walk over many avatars can start loading an avatar's
 // memory while it updates the one before: with hundreds of avatars none of it is still
-// in the cache by the avatar's next turn. Beyond its capacity a note is dropped; each
-// note moves the walk's loads ahead on.
+// in the cache by the avatar's next turn. A note that starts inside the one before or
+// less than a cache line after it extends it (objects made one after the other lie so,
+// and the line between them is loaded either way); beyond its capacity a note is
+// dropped; each note moves the walk's loads ahead on.
 template <std::size_t Capacity>
 class PrefetchList {
  public:
   void clear() { count_ = 0; }
   void note(const void* data, std::size_t bytes) {
-    if (count_ < Capacity) ranges_[count_++] = {data, bytes};
     loadAheadSome();
+    if (bytes == 0) return;
+    if (count_ > 0) {
+      PrefetchRange& last = ranges_[count_ - 1];
+      const auto start = reinterpret_cast<std::uintptr_t>(last.data);
+      const auto begin = reinterpret_cast<std::uintptr_t>(data);
+      if (begin >= start && begin <= start + last.bytes + kJoinedGap) {
+        last.bytes = std::max(last.bytes, begin + bytes - start);
+        return;
+      }
+    }
+    if (count_ < Capacity) ranges_[count_++] = {data, bytes};
   }
   // The noted ranges, for the walk to load while the item before updates.
   PrefetchTrickle trickle() const { return {ranges_.data(), count_}; }
   std::size_t size() const { return count_; }
 
  private:
+  static constexpr std::size_t kJoinedGap = 64;
+
   std::array<PrefetchRange, Capacity> ranges_{};
   std::size_t count_ = 0;
 };

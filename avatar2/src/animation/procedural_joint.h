@@ -77,6 +77,14 @@ class ProceduralJoint {
   void markJoints(std::vector<std::uint8_t>& mask) const;
   // Does nothing while a joint it reads is not set.
   void apply(Pose& pose) const;
+  // The lists the record keeps beside it.
+  template <class Notes>
+  void noteLists(Notes& notes) const {
+    if (const auto* distribution = std::get_if<TwistDistributionJoint>(&record_)) {
+      const auto& twists = distribution->twistJoints;
+      notes.note(twists.data(), twists.size() * sizeof(twists[0]));
+    }
+  }
 
   // 0 blend, 1 twist distribution, 2 twist transfer.
   std::size_t kind() const { return record_.index(); }

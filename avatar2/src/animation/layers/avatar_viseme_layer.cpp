@@ -29,6 +29,12 @@ void AvatarVisemeLayer::resolveVisemeMap() {
   resolved_ = std::ranges::any_of(visemeMap_, [](std::int32_t position) { return position != -1; });
 }
 
+void AvatarVisemeLayer::noteState(StepNotes& notes) const {
+  VisemeLayer::noteState(notes);
+  notes.note(this, sizeof(*this));
+  notes.note(visemeMap_.data(), visemeMap_.size() * sizeof(visemeMap_[0]));
+}
+
 void AvatarVisemeLayer::doStep(float dt) {
   if (!resolved_) resolveVisemeMap();
   if (!resolved_) return;

@@ -23,6 +23,8 @@ class AvatarVisemeLayer final : public VisemeLayer {
   float speakingWeight() const { return (1.0f - filteredWeights()[0]) * weight(); }
   // The position of each viseme among the input's names, -1 where there is none.
   const std::vector<std::int32_t>& visemeMap() const { return visemeMap_; }
+  // The viseme layer's state, this layer's own fields and its map.
+  void noteState(StepNotes& notes) const override;
 
  protected:
   void doStep(float dt) override;

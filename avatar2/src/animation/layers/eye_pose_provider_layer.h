@@ -48,6 +48,7 @@ class EyePoseProviderLayer final : public MixerLayer {
   float avatarEyeDistance() const { return avatarEyeDistance_; }
   void setClampEnabled(bool enabled) { clampEnabled_ = enabled; }
   const Limits& limits() const { return limits_; }
+  void noteState(StepNotes& notes) const override { notes.note(this, sizeof(*this)); }
 
  protected:
   void doStep(float dt) override;

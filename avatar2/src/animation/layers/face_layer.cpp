@@ -113,6 +113,13 @@ void FaceLayer::driveGazeFromLegacyAngles() {
   for (std::size_t i = 0; i < weights.size(); ++i) gazeClips_[i]->setWeight(weights[i]);
 }
 
+void FaceLayer::noteState(StepNotes& notes) const {
+  const auto frameFields = reinterpret_cast<const char*>(&blinkClips_) - reinterpret_cast<const char*>(this);
+  notes.note(this, static_cast<std::size_t>(frameFields));
+  notes.note(blinks_.data(), blinks_.size() * sizeof(blinks_[0]));
+  if (const entities::AnimationInputDataComponent* input = animationInputOf(entity_)) notes.note(input, sizeof(*input));
+}
+
 void FaceLayer::doStep(float dt) {
   refreshRuntimeRigFlag(entity_, runtimeRig_);
   const bool alive = isEntityAlive(entity_);

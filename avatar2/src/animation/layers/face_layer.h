@@ -77,6 +77,8 @@ class FaceLayer final : public CompositeLayer {
   bool runtimeRig() const { return runtimeRig_; }
   bool maskReady() const { return maskReady_; }
   const PoseMask& faceMask() const { return faceMask_; }
+  // The fields a frame reads, its list of blink layers and the entity's input.
+  void noteState(StepNotes& notes) const override;
 
  protected:
   void doStep(float dt) override;
@@ -100,6 +102,8 @@ class FaceLayer final : public CompositeLayer {
   bool runtimeRig_ = false;
   bool maskReady_ = false;
   PoseMask faceMask_;
+  // What the layer was made with, last: a frame reads none of it, and its notes end
+  // before it.
   std::vector<NamedClipRef> blinkClips_;
   FaceLayerSettings settings_;
 };

@@ -25,6 +25,7 @@ class FacePoseProviderLayer final : public MixerLayer {
   const std::array<float, kTrackedFaceChannelCount>& weights() const { return weights_; }
   const std::array<std::int32_t, kTrackedFaceChannelCount>& channelIndices() const { return channelIndices_; }
   bool runtimeRig() const { return runtimeRig_; }
+  void noteState(StepNotes& notes) const override { notes.note(this, sizeof(*this)); }
 
  protected:
   void doStep(float dt) override;

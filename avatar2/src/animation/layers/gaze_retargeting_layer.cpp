@@ -81,6 +81,12 @@ void GazeRetargetingLayer::setGazePercentages(const GazePercentage& left, const 
   gaze_ = {left, right};
 }
 
+void GazeRetargetingLayer::noteState(StepNotes& notes) const {
+  notes.note(this, sizeof(*this));
+  notes.note(mask_.jointMask.data(), mask_.jointMask.size());
+  notes.note(mask_.floatMask.data(), mask_.floatMask.size());
+}
+
 void GazeRetargetingLayer::doStep(float) { KYX_NAMED_SCOPE("GazeRetargetingLayer::doStep"); }
 
 

@@ -49,6 +49,8 @@ class GazeRetargetingLayer final : public MixerLayer {
   void setGazePercentages(const GazePercentage& left, const GazePercentage& right);
   const std::array<EyeSlots, 2>& eyes() const { return eyes_; }
   const PoseMask& mask() const { return mask_; }
+  // The layer and its mask.
+  void noteState(StepNotes& notes) const override;
 
  protected:
   void doStep(float dt) override;

@@ -36,15 +36,14 @@ std::shared_ptr<ClipLayer> clipLayer(std::int32_t order, const NamedClipRef& cli
 }  // namespace
 
 HandLayer::HandLayer(avatar::Entity* owner, std::int32_t order, const HandClipTable& table)
+    : HandLayer(owner, order, std::make_shared<const HandClipTable>(table)) {}
+
+HandLayer::HandLayer(avatar::Entity* owner, std::int32_t order, std::shared_ptr<const HandClipTable> table)
     : CompositeLayer(order, 1), owner_(owner) {
   for (std::int32_t side = 0; side < kHandSideCount; ++side) {
     hands_[side] = std::make_shared<Hand>(owner, side, table);
     addChildLayer(hands_[side]);
   }
-  // Made after both hands and their pose layers, which every frame steps: the clip
-  // layers of the controller types not shown, most of the layer's memory, lie beyond
-  // them instead of between them.
-  for (const auto& hand : hands_) hand->makeControllerLayers(table);
 }
 
 HandLayer::~HandLayer() = default;
@@ -53,28 +52,37 @@ void HandLayer::doStep(float dt) {
   if (owner_ != nullptr && object::Object::isAlive(static_cast<const object::Object*>(owner_))) children.step(dt);
 }
 
-HandLayer::Hand::Hand(avatar::Entity* owner, std::int32_t side, const HandClipTable& table)
-    : CompositeLayer(0, 1), owner_(owner), side_(side) {
+HandLayer::Hand::Hand(avatar::Entity* owner, std::int32_t side, std::shared_ptr<const HandClipTable> table)
+    : CompositeLayer(0, 1), owner_(owner), side_(side), table_(std::move(table)) {
   for (std::int32_t pose = 0; pose < kHandPoseCount; ++pose) {
-    poseLayers_[pose] = clipLayer(0, table[handPoseIndex(side, pose)]);
+    poseLayers_[pose] = clipLayer(0, (*table_)[handPoseIndex(side, pose)]);
     poseLayers_[pose]->setRate(kPoseLayerRate);
     addChildLayer(poseLayers_[pose]);
   }
 }
 
-void HandLayer::Hand::makeControllerLayers(const HandClipTable& table) {
-  for (std::int32_t type = 0; type < kControllerTypeCount; ++type) {
-    for (std::int32_t clip = 0; clip < kControllerClipCount; ++clip) {
-      controllerLayers_[type][clip] =
-          clipLayer(clip == kClipNeutral ? 1 : 2, table[controllerClipIndex(type, side_, clip)]);
-    }
-  }
+const HandLayer::Hand::ControllerLayers& HandLayer::Hand::controllerLayers(std::int32_t type) const {
+  ControllerLayers& layers = controllerLayers_[type];
+  if (layers[0]) return layers;
+  for (std::int32_t clip = 0; clip < kControllerClipCount; ++clip)
+    layers[clip] = clipLayer(clip == kClipNeutral ? 1 : 2, (*table_)[controllerClipIndex(type, side_, clip)]);
+  return layers;
 }
 
 HandLayer::Hand::~Hand() {
   for (std::int32_t type = kControllerTypeCount - 1; type >= 0; --type) {
     for (auto& layer : controllerLayers_[type]) layer.reset();
   }
+}
+
+void HandLayer::Hand::noteState(StepNotes& notes) const {
+  notes.note(this, sizeof(*this));
+  if (currentControllerType_ == -1) {
+    notes.note(poseLayers_[kPoseOpen].get(), sizeof(ClipLayer));
+    return;
+  }
+  for (const auto& layer : poseLayers_) notes.note(layer.get(), sizeof(ClipLayer));
+  for (const auto& layer : controllerLayers_[currentControllerType_]) notes.note(layer.get(), sizeof(ClipLayer));
 }
 
 void HandLayer::Hand::doStep(float) {
@@ -84,13 +92,11 @@ void HandLayer::Hand::doStep(float) {
 void HandLayer::Hand::switchControllerType(std::int32_t wanted) {
   if (wanted == currentControllerType_) return;
   if (currentControllerType_ != -1) {
-    for (const auto& layer : controllerLayers_[currentControllerType_])
-      if (layer) removeChildLayer(layer.get());
+    for (const auto& layer : controllerLayers_[currentControllerType_]) removeChildLayer(layer.get());
   }
   currentControllerType_ = wanted;
   if (currentControllerType_ != -1) {
-    for (const auto& layer : controllerLayers_[currentControllerType_])
-      if (layer) addChildLayer(layer);
+    for (const auto& layer : controllerLayers(currentControllerType_)) addChildLayer(layer);
   }
 }
 

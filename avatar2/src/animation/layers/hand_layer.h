@@ -32,7 +32,11 @@ class HandLayer : public CompositeLayer {
  public:
   class Hand;
 
+  // Keeps a copy of the table.
   HandLayer(avatar::Entity* owner, std::int32_t order, const HandClipTable& table);
+  // Shares the table, which nothing changes after: hand layers made from one table
+  // hold one copy of its names.
+  HandLayer(avatar::Entity* owner, std::int32_t order, std::shared_ptr<const HandClipTable> table);
   ~HandLayer() override;
 
   // "hands_anim_L_hand_neutral" ... "hands_anim_R_hand_little"; empty out of range.
@@ -53,11 +57,14 @@ class HandLayer : public CompositeLayer {
 };
 
 // One side: eleven pose layers that are always children, and per controller type 24
-// clip layers that are children only while that type is the current one.
+// clip layers that are children only while that type is the current one. A type's clip
+// layers are made from the table the first time they are asked for (most avatars show
+// one controller type or none, and the 240 layers of them all were most of an avatar's
+// animation memory); once made they stay, as if made with the hand.
 class HandLayer::Hand : public CompositeLayer {
  public:
-  // Makes the pose layers; the hand layer makes the controller clip layers after.
-  Hand(avatar::Entity* owner, std::int32_t side, const HandClipTable& table);
+  // Makes the pose layers.
+  Hand(avatar::Entity* owner, std::int32_t side, std::shared_ptr<const HandClipTable> table);
   ~Hand() override;
 
   // Swaps in the clip layers of the wanted controller type and sets every weight.
@@ -66,24 +73,31 @@ class HandLayer::Hand : public CompositeLayer {
   std::int32_t side() const { return side_; }
   std::int32_t currentControllerType() const { return currentControllerType_; }
   const std::shared_ptr<ClipLayer>& poseLayer(std::int32_t pose) const { return poseLayers_[pose]; }
+  // Makes the type's clip layers if they are not made yet.
   const std::shared_ptr<ClipLayer>& controllerLayer(std::int32_t type, std::int32_t clip) const {
-    return controllerLayers_[type][clip];
+    return controllerLayers(type)[clip];
   }
+  // Whether the type's clip layers have been made.
+  bool controllerLayersMade(std::int32_t type) const { return controllerLayers_[type][0] != nullptr; }
+  // The hand and the clip layers its step sets: its step does not step them.
+  void noteState(StepNotes& notes) const override;
 
  protected:
   // Reads the owner's input for this side; weights only, the clip layers keep phase 0.
   void doStep(float dt) override;
 
  private:
-  friend class HandLayer;
-  void makeControllerLayers(const HandClipTable& table);
+  using ControllerLayers = std::array<std::shared_ptr<ClipLayer>, kControllerClipCount>;
+  // The type's clip layers, made on first use.
+  const ControllerLayers& controllerLayers(std::int32_t type) const;
   void switchControllerType(std::int32_t wanted);
 
   avatar::Entity* owner_;
   std::int32_t side_;
   std::int32_t currentControllerType_ = -1;
+  std::shared_ptr<const HandClipTable> table_;
   std::array<std::shared_ptr<ClipLayer>, kHandPoseCount> poseLayers_;
-  std::array<std::array<std::shared_ptr<ClipLayer>, kControllerClipCount>, kControllerTypeCount> controllerLayers_;
+  mutable std::array<ControllerLayers, kControllerTypeCount> controllerLayers_;
 };
 
 // The owner's input for one side; everything off when the entity has no input records.

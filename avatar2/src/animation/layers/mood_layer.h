@@ -28,6 +28,10 @@ class MoodLayer final : public AnimStateLayer {
   void setSpeaking(float speaking);
   std::int32_t getMood() const { return mood_; }
   const AnimTreeContext& context() const { return *context_; }
+  void noteState(StepNotes& notes) const override {
+    AnimStateLayer::noteState(notes);
+    notes.note(this, sizeof(*this));
+  }
 
  private:
   void applyMood(std::int32_t mood, std::pair<std::string_view, std::string_view> clips);

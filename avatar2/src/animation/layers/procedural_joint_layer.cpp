@@ -28,6 +28,7 @@ void ProceduralJointLayer::doStep(float /*dt*/) {}
 void ProceduralJointLayer::noteState(StepNotes& notes) const {
   notes.note(this, sizeof(*this));
   notes.note(joints_.data(), joints_.size() * sizeof(ProceduralJoint));
+  for (const ProceduralJoint& joint : joints_) joint.noteLists(notes);
   notes.note(mask_.jointMask.data(), mask_.jointMask.size());
   notes.note(mask_.floatMask.data(), mask_.floatMask.size());
 }

@@ -110,6 +110,11 @@ void RetargetLayer::buildRigGraphRoute(const std::shared_ptr<const Hierarchy>& s
   rootAlignment_.rotation = rotationBetweenVectors(axis, {0.0f, 0.0f, -1.0f}, {0.0f, 1.0f, 0.0f});
 }
 
+void RetargetLayer::noteState(StepNotes& notes) const {
+  MixerLayer::noteState(notes);
+  notes.note(&initialized_, sizeof(initialized_));
+}
+
 bool RetargetLayer::initialize() {
   const auto* input = entity_->getComponent<entities::AnimationInputDataComponent>();
   const Pose* pose = usableInput(input);

@@ -41,6 +41,8 @@ class RetargetLayer final : public MixerLayer {
   ~RetargetLayer() override;
 
   bool initialized() const { return initialized_; }
+  // The header and the state its evaluation checks first.
+  void noteState(StepNotes& notes) const override;
   const std::optional<HandReproportionJoints>& hand(std::size_t index) const { return hands_[index]; }
 
  protected:

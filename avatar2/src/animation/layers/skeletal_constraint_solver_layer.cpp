@@ -80,6 +80,11 @@ void SkeletalConstraintSolverLayer::doResolveAssets(const std::shared_ptr<IAsset
   initialised_ = false;
 }
 
+void SkeletalConstraintSolverLayer::noteState(StepNotes& notes) const {
+  MixerLayer::noteState(notes);
+  notes.note(&initialised_, sizeof(initialised_));
+}
+
 bool SkeletalConstraintSolverLayer::initialize() {
   if (entity_ == nullptr || !hasResolvedRig(*entity_) || liveInputPose(*entity_) == nullptr || !hierarchy_) {
     initialised_ = false;

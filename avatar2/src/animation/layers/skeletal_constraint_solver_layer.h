@@ -56,6 +56,8 @@ class SkeletalConstraintSolverLayer final : public MixerLayer {
   // resolved and its tracking pose is alive; false (and not initialised) otherwise.
   bool initialize();
   bool initialized() const { return initialised_; }
+  // The header and the state its evaluation checks first.
+  void noteState(StepNotes& notes) const override;
   bool aimChainValid(std::int32_t limb) const { return aimChains_[static_cast<std::size_t>(limb)].valid; }
   const HierarchyMask* ikPoseMask() const { return ikPoseMask_.get(); }
 

@@ -5,7 +5,7 @@
 namespace animation {
 
 // What an avatar's layer steps touch, for the walk over the avatars to load ahead.
-using StepNotes = PrefetchList<80>;
+using StepNotes = PrefetchList<96>;
 
 // While it lives, the layers stepping on this thread note themselves in the notes.
 class StepNotesScope {

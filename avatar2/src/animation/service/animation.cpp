@@ -3,6 +3,7 @@
 #include "animation/hierarchy.h"
 #include "animation/hierarchy_mask.h"
 #include "animation/service/collection_preparation.h"
+#include "behavior/nodes/avatar/layer_clip_defaults.h"
 #include "core/profiling/named_scope.h"
 #include "rig/rt_rig_facet.h"
 #include "loading/asset_loader.h"
@@ -13,6 +14,12 @@
 #include "assets/item_collection.h"
 
 namespace animation {
+
+std::shared_ptr<const HandClipTable> makeDefaultHandClipTable() {
+  auto table = std::make_shared<HandClipTable>();
+  configureHandLayerDefaults(*table);
+  return table;
+}
 
 Animation::Animation(avatar::runtime_rig::IRtRigFacet& rig, asset::specification::IManifest& manifest,
                      loading::IAssetManager& assets)
@@ -75,6 +82,11 @@ kyxAvatar2Result Animation::registerMask(const char* name, const char* const* jo
 LayerRegistry& Animation::getLayerRegistry() {
   if (!layerRegistry_) layerRegistry_ = std::make_unique<LayerRegistry>();
   return *layerRegistry_;
+}
+
+const std::shared_ptr<const HandClipTable>& Animation::defaultHandClipTable() {
+  if (!defaultHandClips_) defaultHandClips_ = makeDefaultHandClipTable();
+  return defaultHandClips_;
 }
 
 void Animation::removeUpdateComponent(UpdateComponent* component) {

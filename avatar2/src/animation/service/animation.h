@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "animation/layers/hand_layer.h"
 #include "animation/layers/layer_registry.h"
 #include "animation/shared_pose_pools.h"
 #include "animation/tables/anim_table_registry.h"
@@ -47,6 +48,9 @@ class Hierarchy;
 class NoOpComponent;
 class UpdateComponent;
 struct HierarchyMask;
+
+// The hand layer's default clip names, in a table of its own.
+std::shared_ptr<const HandClipTable> makeDefaultHandClipTable();
 
 // The animation service: what is loaded, the default packages, the tables and masks,
 // and every animated entity's per-frame step.
@@ -138,6 +142,8 @@ class Animation final : public IAnimation,
   bool isAnimated(const avatar::Entity& entity) const override;
   kyxAvatar2Result unloadAsset(std::uint32_t assetId) override { return assetRegistry_.unloadAsset(assetId); }
   LayerRegistry& getLayerRegistry() override;
+  // The default hand clip table the entities' hand layers share; made on first use.
+  const std::shared_ptr<const HandClipTable>& defaultHandClipTable();
 
   // The entity components announce themselves.
   void addUpdateComponent(UpdateComponent* component) { updateComponents_.push_back(component); }
@@ -199,6 +205,7 @@ class Animation final : public IAnimation,
   std::unique_ptr<LayerRegistry> layerRegistry_;
   // The temporary poses of the stacks the frame evaluates.
   SharedPosePools scratchPoses_;
+  std::shared_ptr<const HandClipTable> defaultHandClips_;
   // Completions hold it weakly.
   std::shared_ptr<Animation*> self_ = std::make_shared<Animation*>(this);
 };

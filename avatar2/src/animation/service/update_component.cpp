@@ -102,6 +102,7 @@ void UpdateComponent::updateAnimation(float frameTime, SharedPosePools* scratch)
   if (!owner.isActive() || output == nullptr) return;
   notePose(notes_, output->pose);
   if (layerStack_) layerStack_->noteFor(notes_);
+  if (controllerIkOffsets_) notes_.note(controllerIkOffsets_.get(), sizeof(ControllerIkOffsets));
   if (behaviour == nullptr) {
     if (scratch != nullptr && layerStack_->hierarchy()) {
       layerStack_->evaluate(nullptr, scratch->poolFor(layerStack_->hierarchy()));
@@ -325,9 +326,9 @@ void UpdateComponent::createDefaultLayers() {
   if (!defaultLayers_) return;
   if (layerStack_ && animation_ != nullptr && !faceLayer_.lock()) addFaceLayer();
   if (layerStack_ && !handLayer_.lock()) {
-    HandClipTable table;
-    configureHandLayerDefaults(table);
-    auto hand = std::make_shared<HandLayer>(&entity(), kHandLayerOrder, table);
+    auto hand = std::make_shared<HandLayer>(&entity(), kHandLayerOrder,
+                                            animation_ != nullptr ? animation_->defaultHandClipTable()
+                                                                  : makeDefaultHandClipTable());
     hand->setWeight(1.0f);
     layerStack_->addLayer(hand);
     handLayer_ = hand;

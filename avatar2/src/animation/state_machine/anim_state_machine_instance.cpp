@@ -155,6 +155,8 @@ void AnimStateMachineInstance::startTransition(const AnimStateDef& state, float 
 void AnimStateMachineInstance::noteFor(StepNotes& notes) const {
   if (context_) context_->noteFor(notes);
   notes.note(activeStates_.data(), activeStates_.size() * sizeof(activeStates_[0]));
+  // Each step queues its automatic transition here.
+  notes.note(requests_.data(), requests_.capacity() * sizeof(requests_[0]));
   for (const auto& state : activeStates_) {
     notes.note(state.get(), sizeof(AnimStateInstance));
     if (state->root) state->root->noteFor(notes);

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
+#include "animation/asset_resolver.h"
+#include "animation/clip.h"
 #include "animation/layers/clip_layer.h"
 #include "animation/layers/hand_layer.h"
 #include "behavior/nodes/avatar/layer_clip_defaults.h"
@@ -18,6 +21,27 @@ HandInput controller(std::int32_t type, HandInput::Side side = {}) {
   input.side = side;
   return input;
 }
+
+// Answers every name with a clip of its own, the same clip each time it is asked.
+class NamingResolver : public IAssetResolver {
+ public:
+  std::shared_ptr<const Clip> findClip(const std::string& name) const override {
+    auto& clip = clips_[name];
+    if (!clip) {
+      auto made = std::make_shared<Clip>();
+      made->name = name;
+      clip = made;
+    }
+    return clip;
+  }
+  std::shared_ptr<TaggedClip> findTaggedClip(const std::string&) const override { return nullptr; }
+  std::shared_ptr<TaggedClip> tryFindTaggedClip(const std::string&) const override { return nullptr; }
+  std::shared_ptr<PoseMask> findMask(const std::string&) const override { return nullptr; }
+  std::shared_ptr<const Hierarchy> getHierarchy() const override { return nullptr; }
+
+ private:
+  mutable std::map<std::string, std::shared_ptr<const Clip>> clips_;
+};
 
 class HandLayerTest : public ::testing::Test {
  protected:
@@ -120,6 +144,39 @@ TEST_F(HandLayerTest, SwitchingTheControllerSwapsItsLayers) {
   EXPECT_EQ(left().currentControllerType(), -1);
   EXPECT_EQ(left().children.layers().size(), static_cast<std::size_t>(kHandPoseCount));
   EXPECT_FLOAT_EQ(layer_->hand(1)->weight(), 0.0f) << "the other hand is untouched";
+}
+
+TEST_F(HandLayerTest, AControllerTypesClipLayersAreMadeWhenFirstShownAndResolvedAsTheHandsOthers) {
+  const auto resolver = std::make_shared<NamingResolver>();
+  layer_->setAssetResolver(resolver);
+  for (std::int32_t side = 0; side < kHandSideCount; ++side)
+    for (std::int32_t type = 0; type < kControllerTypeCount; ++type)
+      EXPECT_FALSE(layer_->hand(side)->controllerLayersMade(type)) << "side " << side << " type " << type;
+
+  left().applyInput(controller(3));
+  for (std::int32_t type = 0; type < kControllerTypeCount; ++type) {
+    EXPECT_EQ(left().controllerLayersMade(type), type == 3) << "type " << type;
+    EXPECT_FALSE(layer_->hand(1)->controllerLayersMade(type)) << "the other hand shows none, type " << type;
+  }
+  const auto children = left().children.layers();
+  for (std::int32_t clip = 0; clip < kControllerClipCount; ++clip) {
+    SCOPED_TRACE(clip);
+    const std::shared_ptr<ClipLayer>& made = left().controllerLayer(3, clip);
+    ASSERT_TRUE(made);
+    EXPECT_NE(std::find(children.begin(), children.end(), made), children.end());
+    EXPECT_EQ(made->order(), clip == kClipNeutral ? 1 : 2);
+    const NamedClipRef& entry = table_[controllerClipIndex(3, 0, clip)];
+    EXPECT_EQ(made->clip().name, entry.name);
+    EXPECT_EQ(made->clip().clip, entry.name ? resolver->findClip(*entry.name) : nullptr)
+        << "a layer made after the hand found its assets finds its clip as it joins the hand";
+  }
+
+  const std::shared_ptr<ClipLayer> neutral = left().controllerLayer(3, kClipNeutral);
+  left().applyInput(controller(4));
+  EXPECT_TRUE(left().controllerLayersMade(4));
+  left().applyInput(controller(3));
+  EXPECT_EQ(left().controllerLayer(3, kClipNeutral), neutral) << "made once, kept across switches";
+  EXPECT_EQ(left().children.layers().size(), static_cast<std::size_t>(kHandPoseCount + kControllerClipCount));
 }
 
 }  // namespace
