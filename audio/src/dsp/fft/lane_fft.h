@@ -37,6 +37,12 @@ class LanePlan {
   // among `spectrum`, `other` and `out` (distinct from both), which receives 2m
   // times the signal.
   void realBackward(float* spectrum, float* other, float* out) const;
+  // Two real backward transforms at once (AVX2 with FMA only, paired_inverse.cpp):
+  // each complex vector of `spectrum` is 16 floats, the real parts of the first
+  // transform's four lanes and of the second's, then their imaginary parts (m such
+  // vectors). The passes ping-pong between `spectrum` and `other` (both may be
+  // overwritten); answers the one that holds both signals, 2m times, in that layout.
+  float* realBackwardPair(float* spectrum, float* other) const;
 
  private:
   struct Stage {

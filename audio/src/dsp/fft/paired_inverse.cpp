@@ -1,0 +1,113 @@
+// Two real inverse transforms of one size at once, for AVX2 with fused multiply-add:
+// the first transform's four lanes in the low half of every register, the second's
+// in the high half, so that each pass over the data serves both. The input is the
+// bin product of one spectrum with each of two others (a signal through the two
+// filters of a pair), taken as the first pass reads it.
+#include <immintrin.h>
+
+#include <cmath>
+#include <cstddef>
+#include <numbers>
+
+#include "dsp/fft/fft_layout.h"
+#include "dsp/fft/lane_fft.h"
+
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2,fma")
+#endif
+
+namespace kyxa::fft {
+namespace {
+
+#define KYXA_LANE_WIDTH 8
+#include "dsp/fft/lane_kernels.inc"
+#undef KYXA_LANE_WIDTH
+
+// Complex vector i (eight floats: four real parts, four imaginary parts) of a times
+// that of b, beside a times that of c.
+[[gnu::always_inline]] inline Cv products(const float* a, const float* b, const float* c, std::size_t i) {
+  const float* x = a + 8 * i;
+  const V ar = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(x));
+  const V ai = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(x + 4));
+  const V fr = _mm256_loadu2_m128(c + 8 * i, b + 8 * i), fi = _mm256_loadu2_m128(c + 8 * i + 4, b + 8 * i + 4);
+  return {vsub(vmul(ar, fr), vmul(ai, fi)), vadd(vmul(ar, fi), vmul(ai, fr))};
+}
+
+float low(V v) { return _mm256_cvtss_f32(v); }
+float high(V v) { return _mm_cvtss_f32(_mm256_extractf128_ps(v, 1)); }
+
+// The paired lanes of the products' inverse, as preprocessReal makes one
+// transform's from an internal-layout spectrum.
+void preprocessProducts(const SetupRecord& setup, const float* a, const float* b, const float* c, float* lanes) {
+  const int blocks = setup.size / 32;
+  const float* e = setup.eTable.data();
+  for (int k = 1; k < blocks; ++k) {
+    const std::size_t v = std::size_t(4 * k);
+    const Cv x[4] = {products(a, b, c, v), products(a, b, c, v + 1), products(a, b, c, v + 2),
+                     products(a, b, c, v + 3)};
+    splitReal(e, x, lanes, k);
+  }
+  Cv x[4] = {products(a, b, c, 0), products(a, b, c, 1), products(a, b, c, 2), products(a, b, c, 3)};
+  // Lane 0 of vector 0 holds the real DC and Nyquist bins, whose products are plain.
+  const FirstEntries firstB{a[0] * b[0], a[4] * b[4], {low(x[1].re), low(x[1].im)}, {low(x[2].re), low(x[2].im)},
+                            {low(x[3].re), low(x[3].im)}};
+  const FirstEntries firstC{a[0] * c[0], a[4] * c[4], {high(x[1].re), high(x[1].im)}, {high(x[2].re), high(x[2].im)},
+                            {high(x[3].re), high(x[3].im)}};
+  splitReal(e, x, lanes, 0);
+  alignas(32) float re[8], im[8];
+  firstLanes(firstB, re, im);
+  firstLanes(firstC, re + 4, im + 4);
+  vstore(lanes, _mm256_load_ps(re));
+  vstore(lanes + kHalf, _mm256_load_ps(im));
+}
+
+// Complex vector i of the pair's signals holds samples 8i .. 8i + 7 of each.
+void separate(const float* pair, std::size_t vectors, float* outB, float* outC) {
+  for (std::size_t i = 0; i < vectors; ++i) {
+    const V re = vload(pair + kVec * i), im = vload(pair + kVec * i + kHalf);
+    _mm256_storeu2_m128(outC + 8 * i, outB + 8 * i, re);
+    _mm256_storeu2_m128(outC + 8 * i + 4, outB + 8 * i + 4, im);
+  }
+}
+
+}  // namespace
+
+float* LanePlan::realBackwardPair(float* spectrum, float* other) const {
+  const float* src = spectrum;
+  float* dst = other;
+  std::size_t stride = 1;
+  for (int s = 0; s < stageCount_; ++s) {
+    const Stage& st = stages_[s];
+    const std::size_t count = std::size_t(st.length / st.radix);
+    const float* tw = twiddles_.data() + st.twiddles;
+    if (s == 0) {
+      anyJoinStage(st.radix, src, dst, count, tw, split_.data());
+    } else {
+      anyStage<true>(st.radix, src, dst, count, stride, tw, false);
+    }
+    stride *= std::size_t(st.radix);
+    src = dst;
+    dst = dst == other ? spectrum : other;
+  }
+  return const_cast<float*>(src);
+}
+
+void inverseProductPair(const SetupRecord& setup, const float* a, const float* b, const float* c, float* outB,
+                        float* outC, float* work) {
+  const std::size_t n = std::size_t(setup.size);
+  float* spectrum = work;
+  preprocessProducts(setup, a, b, c, spectrum);
+  const float* pair = setup.lanes.realBackwardPair(spectrum, work + 2 * n);
+  separate(pair, n / 8, outB, outC);
+}
+
+}  // namespace kyxa::fft
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
