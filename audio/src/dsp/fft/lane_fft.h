@@ -41,8 +41,9 @@ class LanePlan {
   // each complex vector of `spectrum` is 16 floats, the real parts of the first
   // transform's four lanes and of the second's, then their imaginary parts (m such
   // vectors). The passes ping-pong between `spectrum` and `other` (both may be
-  // overwritten); answers the one that holds both signals, 2m times, in that layout.
-  float* realBackwardPair(float* spectrum, float* other) const;
+  // overwritten); the last writes each signal, 2m times, to its own row (outB,
+  // outC, 8m floats each, distinct from both).
+  void realBackwardPair(float* spectrum, float* other, float* outB, float* outC) const;
 
  private:
   struct Stage {

@@ -64,18 +64,23 @@ void preprocessProducts(const SetupRecord& setup, const float* a, const float* b
   vstore(lanes + kHalf, _mm256_load_ps(im));
 }
 
-// Complex vector i of the pair's signals holds samples 8i .. 8i + 7 of each.
-void separate(const float* pair, std::size_t vectors, float* outB, float* outC) {
-  for (std::size_t i = 0; i < vectors; ++i) {
-    const V re = vload(pair + kVec * i), im = vload(pair + kVec * i + kHalf);
-    _mm256_storeu2_m128(outC + 8 * i, outB + 8 * i, re);
-    _mm256_storeu2_m128(outC + 8 * i + 4, outB + 8 * i + 4, im);
-  }
+// The two signals' rows, which the last backward stage writes: its complex vector i
+// holds samples 8i .. 8i + 7 of each (a real transform's stages never write
+// interleaved points).
+struct Rows {
+  float* b;
+  float* c;
+};
+
+template <bool>
+[[gnu::always_inline]] inline void put(Rows rows, std::size_t i, Cv v) {
+  _mm256_storeu2_m128(rows.c + 8 * i, rows.b + 8 * i, v.re);
+  _mm256_storeu2_m128(rows.c + 8 * i + 4, rows.b + 8 * i + 4, v.im);
 }
 
 }  // namespace
 
-float* LanePlan::realBackwardPair(float* spectrum, float* other) const {
+void LanePlan::realBackwardPair(float* spectrum, float* other, float* outB, float* outC) const {
   const float* src = spectrum;
   float* dst = other;
   std::size_t stride = 1;
@@ -83,25 +88,25 @@ float* LanePlan::realBackwardPair(float* spectrum, float* other) const {
     const Stage& st = stages_[s];
     const std::size_t count = std::size_t(st.length / st.radix);
     const float* tw = twiddles_.data() + st.twiddles;
+    const bool last = s == stageCount_ - 1;
     if (s == 0) {
-      anyJoinStage(st.radix, src, dst, count, tw, split_.data());
+      last ? anyJoinStage(st.radix, src, Rows{outB, outC}, count, tw, split_.data())
+           : anyJoinStage(st.radix, src, dst, count, tw, split_.data());
     } else {
-      anyStage<true>(st.radix, src, dst, count, stride, tw, false);
+      last ? anyStage<true>(st.radix, src, Rows{outB, outC}, count, stride, tw, false)
+           : anyStage<true>(st.radix, src, dst, count, stride, tw, false);
     }
     stride *= std::size_t(st.radix);
     src = dst;
     dst = dst == other ? spectrum : other;
   }
-  return const_cast<float*>(src);
 }
 
 void inverseProductPair(const SetupRecord& setup, const float* a, const float* b, const float* c, float* outB,
                         float* outC, float* work) {
   const std::size_t n = std::size_t(setup.size);
-  float* spectrum = work;
-  preprocessProducts(setup, a, b, c, spectrum);
-  const float* pair = setup.lanes.realBackwardPair(spectrum, work + 2 * n);
-  separate(pair, n / 8, outB, outC);
+  preprocessProducts(setup, a, b, c, work);
+  setup.lanes.realBackwardPair(work, work + 2 * n, outB, outC);
 }
 
 }  // namespace kyxa::fft
