@@ -156,12 +156,12 @@ void installPartitioned(BlockConvolver& c) {
 }
 
 void installPair(BlockConvolver& c, ComplexArray4& target) {
-  float* padded = c.scratch.at(0);
+  float* padded[2] = {c.scratch.at(0), c.accumulator.at(0)};
   for (int e = 0; e < 2; ++e) {
-    std::memcpy(padded, c.filterTaps.at(e), sizeof(float) * BlockConvolver::kFastTaps);
-    zeroFloats(padded + BlockConvolver::kFastTaps, c.fftSize - BlockConvolver::kFastTaps);
-    kyxa::fft::transform(c.fft, padded, floats(target.at(e)), c.work.at(0), 0);
+    std::memcpy(padded[e], c.filterTaps.at(e), sizeof(float) * BlockConvolver::kFastTaps);
+    zeroFloats(padded[e] + BlockConvolver::kFastTaps, c.fftSize - BlockConvolver::kFastTaps);
   }
+  kyxa::fft::transformPair(c.fft, padded[0], padded[1], floats(target.at(0)), floats(target.at(1)), c.work.at(0));
   c.delays[0] = c.delays[2];
   c.delays[1] = c.delays[3];
   c.currentLength = c.pendingLength;

@@ -362,6 +362,25 @@ TEST_P(InversePairSizes, GivesWhatEachProductTransformedAloneGives) {
   kyxa::fft::destroySetup(setup);
 }
 
+// Two forward transforms in one call against each transformed alone: with AVX2 and
+// FMA real set-ups take the paired kernel.
+TEST_P(InversePairSizes, ForwardPairGivesWhatEachTransformAloneGives) {
+  const auto [n, kind] = GetParam();
+  kyxa::fft::Setup* setup = kyxa::fft::createSetup(n, kind);
+  ASSERT_NE(setup, nullptr);
+  const std::size_t floats = std::size_t(kind == 0 ? n : 2 * n);
+  auto left = randomSignal(floats, 5 * n), right = randomSignal(floats, 5 * n + 1);
+  AlignedArray<float> work, expectedB, expectedC, outB, outC;
+  for (auto* buffer : {&expectedB, &expectedC, &outB, &outC}) buffer->resize(floats);
+  work.resize(4 * floats);
+  kyxa::fft::transform(setup, left.data(), expectedB.data(), nullptr, 0);
+  kyxa::fft::transform(setup, right.data(), expectedC.data(), nullptr, 0);
+  kyxa::fft::transformPair(setup, left.data(), right.data(), outB.data(), outC.data(), work.data());
+  expectClose(outB, expectedB, floats, 1e-6);
+  expectClose(outC, expectedC, floats, 1e-6);
+  kyxa::fft::destroySetup(setup);
+}
+
 INSTANTIATE_TEST_SUITE_P(EngineAndMixedSizes, InversePairSizes,
                          ::testing::Values(PairCase{32, 0}, PairCase{64, 0}, PairCase{96, 0}, PairCase{128, 0},
                                            PairCase{160, 0}, PairCase{192, 0}, PairCase{256, 0}, PairCase{480, 0},
@@ -371,8 +390,8 @@ INSTANTIATE_TEST_SUITE_P(EngineAndMixedSizes, InversePairSizes,
                            return (info.param.kind == 0 ? "real" : "complex") + std::to_string(info.param.n);
                          });
 
-// The same products with the paired kernel on and off agree to float rounding, and
-// the paired one runs where the processor has AVX2 and FMA.
+// The same transforms with the paired kernels on and off agree to float rounding, and
+// the paired ones run where the processor has AVX2 and FMA.
 TEST(InversePair, PairedAndPlainPathsAgree) {
   if (!kyxa::cpuHasAvx2Fma) GTEST_SKIP() << "no AVX2 with FMA: the plain path is the only one";
   const int n = 256;
@@ -386,6 +405,12 @@ TEST(InversePair, PairedAndPlainPathsAgree) {
   kyxa::fft::convolveInversePair(setup, a.data(), b.data(), c.data(), plainB.data(), plainC.data(), work.data());
   kyxa::cpuHasAvx2Fma = true;
   kyxa::fft::convolveInversePair(setup, a.data(), b.data(), c.data(), pairedB.data(), pairedC.data(), work.data());
+  expectClose(pairedB, plainB, n, 1e-6);
+  expectClose(pairedC, plainC, n, 1e-6);
+  kyxa::cpuHasAvx2Fma = false;
+  kyxa::fft::transformPair(setup, b.data(), c.data(), plainB.data(), plainC.data(), work.data());
+  kyxa::cpuHasAvx2Fma = true;
+  kyxa::fft::transformPair(setup, b.data(), c.data(), pairedB.data(), pairedC.data(), work.data());
   expectClose(pairedB, plainB, n, 1e-6);
   expectClose(pairedC, plainC, n, 1e-6);
   kyxa::fft::destroySetup(setup);

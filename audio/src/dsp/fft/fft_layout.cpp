@@ -181,13 +181,7 @@ template <bool Ordered>
   alignas(16) float c[4], d[4];
   _mm_store_ps(c, _mm_load_ps(lanes));
   _mm_store_ps(d, _mm_load_ps(lanes + 4));
-  const float s = std::numbers::sqrt2_v<float> * 0.5f;
-  const FirstEntries first{(c[0] + c[2]) + (c[1] + c[3]),
-                           (c[0] + c[2]) - (c[1] + c[3]),
-                           {d[0] + s * (d[1] - d[3]), -d[2] - s * (d[1] + d[3])},
-                           {c[0] - c[2], c[3] - c[1]},
-                           {d[0] - s * (d[1] - d[3]), d[2] - s * (d[1] + d[3])}};
-  storeFirstBlock<Ordered>(n, x, first, out);
+  storeFirstBlock<Ordered>(n, x, firstEntries(c, d), out);
 }
 
 template <bool Ordered>

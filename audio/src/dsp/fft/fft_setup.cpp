@@ -76,6 +76,13 @@ void convolveAccumulate(const Setup* setup, const float* a, const float* b, floa
   }
 }
 
+void transformPair(const Setup* setup, const float* inB, const float* inC, float* outB, float* outC, float* work) {
+  if (!setup) return;
+  if (setup->kind == 0 && cpuHasAvx2Fma) return setup->real.forwardPair(inB, inC, outB, outC, work);
+  transform(setup, inB, outB, work, 0);
+  transform(setup, inC, outC, work, 0);
+}
+
 void convolveInversePair(const Setup* setup, const float* a, const float* b, const float* c, float* outB, float* outC,
                          float* work) {
   if (!setup) return;

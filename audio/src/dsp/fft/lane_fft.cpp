@@ -14,63 +14,6 @@ namespace {
 #include "dsp/fft/lane_kernels.inc"
 #undef KYXA_LANE_WIDTH
 
-// Y[k] and Y[m - k] from Z[k] and Z[m - k]; w is e^(-i pi k / m).
-[[gnu::always_inline]] inline void splitPair(Cv zk, Cv zm, Cv w, Cv& yk, Cv& ym) {
-  const __m128 half = _mm_set1_ps(0.5f);
-  Cv bk = conj(zm);
-  Cv even = scale(add(zk, bk), half);
-  Cv odd = scale(timesI<true>(sub(zk, bk)), half);
-  Cv wo = rotate<false>(odd, w);
-  yk = add(even, wo);
-  ym = conj(sub(even, wo));
-}
-
-// Butterfly q of the last forward stage (stride s): y[j] = Z[q + j s].
-template <int R>
-[[gnu::always_inline]] inline void lastButterfly(const float* src, std::size_t s, std::size_t q, Cv y[R]) {
-  Cv x[R];
-#pragma GCC unroll 5
-  for (int k = 0; k < R; ++k) x[k] = load(src, q + k * s);
-  butterfly<R, false>(x, y);
-}
-
-// Y[k] and Y[m - k] into dst from Z[k] and Z[m - k], k <= m / 2.
-[[gnu::always_inline]] inline void putSplit(float* dst, std::size_t m, const float* split, std::size_t k, Cv zk,
-                                            Cv zm) {
-  Cv yk, ym;
-  splitPair(zk, zm, twiddle(split + 2 * k), yk, ym);
-  store(dst, k, yk);
-  if (2 * k != m) store(dst, m - k, ym);
-}
-
-// The last forward stage (one butterfly group, stride s = m / R) with the real split
-// on its outputs: butterfly q gives Z[q + j s], whose partners Z[m - q - j s] come
-// from butterfly s - q (output R - 1 - j), or from butterfly 0 itself (output R - j).
-template <int R>
-[[gnu::always_inline]] inline void splitStage(const float* src, float* dst, std::size_t s, const float* split) {
-  const std::size_t m = R * s;
-  {
-    Cv y[R];
-    lastButterfly<R>(src, s, 0, y);
-    store(dst, 0, packEnds(y[0]));
-#pragma GCC unroll 4
-    for (int j = 1; 2 * j <= R; ++j) putSplit(dst, m, split, j * s, y[j], y[R - j]);
-  }
-  for (std::size_t q = 1; 2 * q <= s; ++q) {
-    Cv a[R], b[R];
-    lastButterfly<R>(src, s, q, a);
-    if (2 * q == s) {
-#pragma GCC unroll 5
-      for (int j = 0; 2 * j < R; ++j) putSplit(dst, m, split, q + j * s, a[j], a[R - 1 - j]);
-      continue;
-    }
-    lastButterfly<R>(src, s, s - q, b);
-    mirroredPairs<R>(s, q, a, b, [&](std::size_t k, Cv& zk, Cv& zm) __attribute__((always_inline)) {
-      putSplit(dst, m, split, k, zk, zm);
-    });
-  }
-}
-
 // The stages, built for AVX2 with fused multiply-add beside the default.
 KYXA_MULTIVERSION void forwardStage(int radix, const float* src, float* dst, std::size_t count,
                                     std::size_t stride, const float* tw, bool interleaved) {
@@ -84,12 +27,7 @@ KYXA_MULTIVERSION void backwardStage(int radix, const float* src, float* dst, st
 
 KYXA_MULTIVERSION void forwardSplitStage(int radix, const float* src, float* dst, std::size_t stride,
                                          const float* split) {
-  switch (radix) {
-    case 2: splitStage<2>(src, dst, stride, split); break;
-    case 3: splitStage<3>(src, dst, stride, split); break;
-    case 4: splitStage<4>(src, dst, stride, split); break;
-    default: splitStage<5>(src, dst, stride, split); break;
-  }
+  anySplitStage(radix, src, dst, stride, split);
 }
 
 KYXA_MULTIVERSION void backwardJoinStage(int radix, const float* src, float* dst, std::size_t count,

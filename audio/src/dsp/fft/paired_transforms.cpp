@@ -1,8 +1,9 @@
-// Two real inverse transforms of one size at once, for AVX2 with fused multiply-add:
-// the first transform's four lanes in the low half of every register, the second's
-// in the high half, so that each pass over the data serves both. The input is the
-// bin product of one spectrum with each of two others (a signal through the two
-// filters of a pair), taken as the first pass reads it.
+// Two real transforms of one size at once, for AVX2 with fused multiply-add: the
+// first transform's four lanes in the low half of every register, the second's in
+// the high half, so that each pass over the data serves both. Forward: two signals
+// (the two filters of a pair) into their internal-layout spectra. Inverse: the bin
+// products of one spectrum with each of two others (a signal through the two filters
+// of a pair), taken as the first pass reads them.
 #include <immintrin.h>
 
 #include <cmath>
@@ -78,7 +79,75 @@ template <bool>
   _mm256_storeu2_m128(rows.c + 8 * i + 4, rows.b + 8 * i + 4, v.im);
 }
 
+// The two signals' rows, which the first forward stage reads (complex vector i as
+// the last stage's output above).
+struct InRows {
+  const float* b;
+  const float* c;
+};
+
+template <bool>
+[[gnu::always_inline]] inline Cv take(InRows rows, std::size_t i) {
+  return {_mm256_loadu2_m128(rows.c + 8 * i, rows.b + 8 * i), _mm256_loadu2_m128(rows.c + 8 * i + 4, rows.b + 8 * i + 4)};
+}
+
+// Complex vector i of an internal-layout spectrum, the low half to outB and the high
+// half to outC.
+[[gnu::always_inline]] inline void storeHalves(float* outB, float* outC, std::size_t i, Cv v) {
+  put<false>(Rows{outB, outC}, i, v);
+}
+
+// The two internal-layout spectra from the paired lanes of the forward transform, as
+// finalizeReal makes one transform's.
+void finalizePair(const SetupRecord& setup, const float* lanes, float* outB, float* outC) {
+  const int blocks = setup.size / 32;
+  const float* e = setup.eTable.data();
+  for (int k = 0; k < blocks; ++k) {
+    Cv x[4];
+    joinReal(e, lanes, k, x);
+#pragma GCC unroll 4
+    for (int r = 0; r < 4; ++r) storeHalves(outB, outC, std::size_t(4 * k + r), x[r]);
+  }
+  // Lane 0 of block 0 from each lane's DC (c) and Nyquist (d) value, as in finalizeReal.
+  float* outs[2] = {outB, outC};
+  for (int t = 0; t < 2; ++t) {
+    const FirstEntries first = firstEntries(lanes + 4 * t, lanes + kHalf + 4 * t);
+    float* out = outs[t];
+    out[0] = first.dc;
+    out[4] = first.nyquist;
+    out[8] = first.eighth[0];
+    out[12] = first.eighth[1];
+    out[16] = first.quarter[0];
+    out[20] = first.quarter[1];
+    out[24] = first.threeEighths[0];
+    out[28] = first.threeEighths[1];
+  }
+}
+
 }  // namespace
+
+float* LanePlan::realForwardPair(const float* inB, const float* inC, float* a, float* b) const {
+  const float* src = nullptr;
+  float* dst = a;
+  std::size_t stride = 1;
+  for (int s = 0; s < stageCount_; ++s) {
+    const Stage& st = stages_[s];
+    const std::size_t count = std::size_t(st.length / st.radix);
+    const float* tw = twiddles_.data() + st.twiddles;
+    const bool first = s == 0, last = s == stageCount_ - 1;
+    if (last) {
+      first ? anySplitStage(st.radix, InRows{inB, inC}, dst, stride, split_.data())
+            : anySplitStage(st.radix, src, dst, stride, split_.data());
+    } else {
+      first ? anyStage<false>(st.radix, InRows{inB, inC}, dst, count, stride, tw, false)
+            : anyStage<false>(st.radix, src, dst, count, stride, tw, false);
+    }
+    stride *= std::size_t(st.radix);
+    src = dst;
+    dst = dst == a ? b : a;
+  }
+  return const_cast<float*>(src);
+}
 
 void LanePlan::realBackwardPair(float* spectrum, float* other, float* outB, float* outC) const {
   const float* src = spectrum;
@@ -100,6 +169,13 @@ void LanePlan::realBackwardPair(float* spectrum, float* other, float* outB, floa
     src = dst;
     dst = dst == other ? spectrum : other;
   }
+}
+
+void forwardPair(const SetupRecord& setup, const float* inB, const float* inC, float* outB, float* outC,
+                 float* work) {
+  const std::size_t n = std::size_t(setup.size);
+  const float* lanes = setup.lanes.realForwardPair(inB, inC, work, work + 2 * n);
+  finalizePair(setup, lanes, outB, outC);
 }
 
 void inverseProductPair(const SetupRecord& setup, const float* a, const float* b, const float* c, float* outB,
