@@ -80,14 +80,16 @@ std::int32_t BlockConvolver::allocate(Memory& allocator, const kyxa::fft::Setup*
       check(spectraA.create(allocator, {2, channelCount, partitionCount, half})) &&
       check(spectraB.create(allocator, {2, channelCount, partitionCount, half})) &&
       check(filterTaps.create(allocator, {2, tapRow})) && check(overlap.create(allocator, {2, overlapRow}));
+  // The work row: four rows for the fast path's paired inverse transforms.
   FloatArray2* rows[4] = {&scratch, &accumulator, &timeOut, &work};
-  const bool sharing = shared && shared->rows.allocated() && shared->rows.dimension(0) >= 4 &&
+  const std::int32_t lengths[4] = {fftSize, fftSize, fftSize, fastPath() ? 4 * fftSize : fftSize};
+  const bool sharing = shared && shared->rows.allocated() && shared->rows.dimension(0) >= ConvolverScratch::kRows &&
                        shared->rows.dimension(1) >= fftSize;
   for (int r = 0; r < 4 && result == 0; ++r) {
     if (sharing) {
-      rows[r]->view(shared->rows.at(r), {1, fftSize});
+      rows[r]->view(shared->rows.at(r), {1, lengths[r]});
     } else {
-      check(rows[r]->create(allocator, {1, fftSize}));
+      check(rows[r]->create(allocator, {1, lengths[r]}));
     }
   }
   if (result != 0) return result;
@@ -154,12 +156,12 @@ void installPartitioned(BlockConvolver& c) {
 }
 
 void installPair(BlockConvolver& c, ComplexArray4& target) {
-  float* padded = c.scratch.at(0);
+  float* padded[2] = {c.scratch.at(0), c.accumulator.at(0)};
   for (int e = 0; e < 2; ++e) {
-    std::memcpy(padded, c.filterTaps.at(e), sizeof(float) * BlockConvolver::kFastTaps);
-    zeroFloats(padded + BlockConvolver::kFastTaps, c.fftSize - BlockConvolver::kFastTaps);
-    kyxa::fft::transform(c.fft, padded, floats(target.at(e)), c.work.at(0), 0);
+    std::memcpy(padded[e], c.filterTaps.at(e), sizeof(float) * BlockConvolver::kFastTaps);
+    zeroFloats(padded[e] + BlockConvolver::kFastTaps, c.fftSize - BlockConvolver::kFastTaps);
   }
+  kyxa::fft::transformPair(c.fft, padded[0], padded[1], floats(target.at(0)), floats(target.at(1)), c.work.at(0));
   c.delays[0] = c.delays[2];
   c.delays[1] = c.delays[3];
   c.currentLength = c.pendingLength;
@@ -207,44 +209,42 @@ void BlockConvolver::processFast(const float* input, float* out[2], std::int32_t
   const bool fades = transition || (playOld && playNew);
   const int oldFade = fades ? kFadeOut : kSteady, newFade = fades ? kFadeIn : kSteady;
   float* spectrum = floats(inputSpectra.at(0, partitionIndex));
-  float* acc = accumulator.at(0);
   float* scratchWork = work.at(0);
-  float* result = timeOut.at(0);  // each inverse transform's 256 samples
-  // The inverse transform of the input spectrum through one ear of a set, into result.
-  auto convolve = [&](ComplexArray4& set, int e) {
-    zeroFloats(acc, fftSize);
-    kyxa::fft::convolveAccumulate(fft, spectrum, floats(set.at(e)), acc, 1.0f);
-    kyxa::fft::transform(fft, acc, result, scratchWork, 1);
+  float* result[2] = {timeOut.at(0), accumulator.at(0)};  // each ear's inverse transform, 256 samples
+  // The inverse transforms of the input spectrum through both ears of a set.
+  auto convolve = [&](ComplexArray4& set) {
+    kyxa::fft::convolveInversePair(fft, spectrum, floats(set.at(0)), floats(set.at(1)), result[0], result[1],
+                                   scratchWork);
   };
 
   // The previous block's rendering that its delays pushed past its end: the tail of
-  // its last transform, and the new set's rendering of the same window.
+  // its last transforms, and the new set's rendering of the same window.
+  const bool newTail = playNew && (newDelay[0] > 0 || newDelay[1] > 0);
+  if (newTail) convolve(*newSet);
   for (int e = 0; e < 2; ++e) {
     const float* tailEnd = overlap.at(e) + kFastMaxDelay;  // where the last transform ended
     if (playOld && oldDelay[e] > 0) addFaded(tailEnd - oldDelay[e], out[e], 0, std::min(oldDelay[e], frames), oldFade, kFull, fadeLength);
-    if (playNew && newDelay[e] > 0) {
-      convolve(*newSet, e);
-      addFaded(result + 256 - newDelay[e], out[e], 0, std::min(newDelay[e], frames), newFade, kFull, fadeLength);
-    }
+    if (playNew && newDelay[e] > 0)
+      addFaded(result[e] + 256 - newDelay[e], out[e], 0, std::min(newDelay[e], frames), newFade, kFull, fadeLength);
   }
 
   float* window = inputWindows.at(0);
-  auto render = [&](ComplexArray4& set, int e, std::int32_t delay, int fade, std::int32_t t, std::int32_t a) {
-    convolve(set, e);
-    const std::int32_t start = t + delay;
-    addFaded(result + 256 - a, out[e], start, std::min(a, frames - start), fade, kFull, fadeLength);
-    // The block's last transform of the ear leaves its tail for the next block.
-    if (t + a == frames) std::memcpy(overlap.at(e), result + 256 - kFastMaxDelay, sizeof(float) * kFastMaxDelay);
+  auto render = [&](ComplexArray4& set, const std::int32_t delay[2], int fade, std::int32_t t, std::int32_t a) {
+    convolve(set);
+    for (int e = 0; e < 2; ++e) {
+      const std::int32_t start = t + delay[e];
+      addFaded(result[e] + 256 - a, out[e], start, std::min(a, frames - start), fade, kFull, fadeLength);
+      // The block's last transform of the ear leaves its tail for the next block.
+      if (t + a == frames) std::memcpy(overlap.at(e), result[e] + 256 - kFastMaxDelay, sizeof(float) * kFastMaxDelay);
+    }
   };
   for (std::int32_t t = 0; t < frames;) {
     const std::int32_t a = std::min(128, frames - t);
     std::memmove(window, window + a, sizeof(float) * std::size_t(256 - a));
     std::memcpy(window + 256 - a, input + t, sizeof(float) * std::size_t(a));
     kyxa::fft::transform(fft, window, spectrum, scratchWork, 0);
-    for (int e = 0; e < 2; ++e) {
-      if (playOld) render(*oldSet, e, oldDelay[e], oldFade, t, a);
-      if (playNew) render(*newSet, e, newDelay[e], newFade, t, a);
-    }
+    if (playOld) render(*oldSet, oldDelay, oldFade, t, a);
+    if (playNew) render(*newSet, newDelay, newFade, t, a);
     t += a;
   }
 }

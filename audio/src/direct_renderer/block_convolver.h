@@ -11,12 +11,13 @@ struct Setup;
 namespace xr::audio {
 
 // The rows a convolver uses only inside one call (staging, accumulator, inverse
-// output and the transform's work buffer), which convolvers whose calls never
-// overlap share: the voices of a context.
+// output and the transform's work buffer of four rows), which convolvers whose calls
+// never overlap share: the voices of a context.
 struct ConvolverScratch {
-  FloatArray2 rows;  // [4][fftSize]
+  static constexpr std::int32_t kRows = 7;
+  FloatArray2 rows;  // [kRows][fftSize]
 
-  std::int32_t create(Memory& memory, std::int32_t fftSize) { return rows.create(memory, {4, fftSize}); }
+  std::int32_t create(Memory& memory, std::int32_t fftSize) { return rows.create(memory, {kRows, fftSize}); }
 };
 
 // Convolves one block of mono (or spherical-harmonic) input with a left and a right
@@ -59,12 +60,12 @@ struct BlockConvolver {
   FloatArray2 accumulator;  // [1][fftSize]
   FloatArray2 timeOut;      // [1][fftSize]
   FloatArray2 overlap;      // [ear][fftSize]; on the fast path [ear][64]: the last transform's tail
-  FloatArray2 work;         // [1][fftSize]: the transform's work buffer
+  FloatArray2 work;         // [1][fftSize]: the transform's work buffer; on the fast path [1][4 fftSize]
 
   // Fills the record for the block and filter lengths; allocates nothing.
   void initialize(std::int32_t blockLength, std::int32_t filterLength, std::int32_t channelCount);
   // Allocates every buffer: 0, or kOutOfMemory (the caller then calls release).
-  // With a shared scratch of at least fftSize columns the four scratch rows are its.
+  // With a shared scratch of at least fftSize columns the scratch rows are its.
   std::int32_t allocate(Memory& memory, const kyxa::fft::Setup* fft, ConvolverScratch* shared = nullptr);
   void release();
   // Stores a new filter pair, installed by the next process(). On the fast path the

@@ -5,6 +5,7 @@
 namespace kyxa {
 
 bool cpuHasAvx = platform::cpuFeatures().avx;
+bool cpuHasAvx2Fma = platform::cpuFeatures().avx2 && platform::cpuFeatures().fma;
 bool cpuHasAvx512 = platform::cpuFeatures().avx512f;
 bool cpuHasPrefetchWrite = platform::cpuFeatures().prefetchWrite;
 

@@ -6,6 +6,8 @@ namespace kyxa {
 // and the system support AVX. The vector kernels pick their code path from it.
 // Tests may change it to force a path.
 extern bool cpuHasAvx;
+// The same for AVX2 with fused multiply-add (the paired inverse transforms).
+extern bool cpuHasAvx2Fma;
 // The same for AVX-512F (the complex sums take their widest path from it).
 extern bool cpuHasAvx512;
 // The same for PREFETCHW.

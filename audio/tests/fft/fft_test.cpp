@@ -9,6 +9,7 @@
 #include "dsp/fft/fft_setup.h"
 #include "dsp/fft/lane_fft.h"
 #include "dsp/fft/real_fft.h"
+#include "platform/cpu.h"
 #include "platform/memory.h"
 
 namespace {
@@ -316,6 +317,103 @@ TEST(DirectEngineFFT, SpectralProductGivesTheCircularConvolution) {
   kyxa::fft::Setup* complex = kyxa::fft::createSetup(160, 1);
   ASSERT_NE(complex, nullptr);
   kyxa::fft::destroySetup(complex);
+}
+
+// The paired inverse of two spectral products (one signal through both filters of a
+// pair) against the plain reference: each product accumulated into a zeroed row and
+// transformed back on its own. With AVX2 and FMA real set-ups take the paired
+// kernel, which orders its arithmetic otherwise; complex ones, and processors
+// without them, take the reference's own steps.
+struct PairCase {
+  int n;
+  int kind;
+};
+
+class InversePairSizes : public ::testing::TestWithParam<PairCase> {};
+
+TEST_P(InversePairSizes, GivesWhatEachProductTransformedAloneGives) {
+  const auto [n, kind] = GetParam();
+  kyxa::fft::Setup* setup = kyxa::fft::createSetup(n, kind);
+  ASSERT_NE(setup, nullptr);
+  const std::size_t floats = std::size_t(kind == 0 ? n : 2 * n);
+  auto signal = randomSignal(floats, 3 * n), left = randomSignal(floats, 3 * n + 1),
+       right = randomSignal(floats, 3 * n + 2);
+  AlignedArray<float> a, b, c, work, row, expectedB, expectedC, outB, outC;
+  for (auto* buffer : {&a, &b, &c, &row, &expectedB, &expectedC, &outB, &outC}) buffer->resize(floats);
+  work.resize(4 * floats);
+  kyxa::fft::transform(setup, signal.data(), a.data(), nullptr, 0);
+  kyxa::fft::transform(setup, left.data(), b.data(), nullptr, 0);
+  kyxa::fft::transform(setup, right.data(), c.data(), nullptr, 0);
+  for (auto [filter, expected] : {std::pair{&b, &expectedB}, std::pair{&c, &expectedC}}) {
+    row.zero();
+    kyxa::fft::convolveAccumulate(setup, a.data(), filter->data(), row.data(), 1.0f);
+    kyxa::fft::transform(setup, row.data(), expected->data(), nullptr, 1);
+  }
+  kyxa::fft::convolveInversePair(setup, a.data(), b.data(), c.data(), outB.data(), outC.data(), work.data());
+  expectClose(outB, expectedB, floats, 1e-6);
+  expectClose(outC, expectedC, floats, 1e-6);
+  // Paired or not, the result is the circular convolution of the signals (times n).
+  if (kind == 0) {
+    std::vector<double> convolved(floats, 0.0);
+    for (std::size_t t = 0; t < floats; ++t)
+      for (std::size_t k = 0; k < floats; ++k) convolved[t] += double(signal[k]) * left[(t + floats - k) % floats] * n;
+    expectClose(outB, convolved, floats, 2e-5);
+  }
+  kyxa::fft::destroySetup(setup);
+}
+
+// Two forward transforms in one call against each transformed alone: with AVX2 and
+// FMA real set-ups take the paired kernel.
+TEST_P(InversePairSizes, ForwardPairGivesWhatEachTransformAloneGives) {
+  const auto [n, kind] = GetParam();
+  kyxa::fft::Setup* setup = kyxa::fft::createSetup(n, kind);
+  ASSERT_NE(setup, nullptr);
+  const std::size_t floats = std::size_t(kind == 0 ? n : 2 * n);
+  auto left = randomSignal(floats, 5 * n), right = randomSignal(floats, 5 * n + 1);
+  AlignedArray<float> work, expectedB, expectedC, outB, outC;
+  for (auto* buffer : {&expectedB, &expectedC, &outB, &outC}) buffer->resize(floats);
+  work.resize(4 * floats);
+  kyxa::fft::transform(setup, left.data(), expectedB.data(), nullptr, 0);
+  kyxa::fft::transform(setup, right.data(), expectedC.data(), nullptr, 0);
+  kyxa::fft::transformPair(setup, left.data(), right.data(), outB.data(), outC.data(), work.data());
+  expectClose(outB, expectedB, floats, 1e-6);
+  expectClose(outC, expectedC, floats, 1e-6);
+  kyxa::fft::destroySetup(setup);
+}
+
+INSTANTIATE_TEST_SUITE_P(EngineAndMixedSizes, InversePairSizes,
+                         ::testing::Values(PairCase{32, 0}, PairCase{64, 0}, PairCase{96, 0}, PairCase{128, 0},
+                                           PairCase{160, 0}, PairCase{192, 0}, PairCase{256, 0}, PairCase{480, 0},
+                                           PairCase{512, 0}, PairCase{1024, 0}, PairCase{2048, 0}, PairCase{48, 1},
+                                           PairCase{256, 1}),
+                         [](const auto& info) {
+                           return (info.param.kind == 0 ? "real" : "complex") + std::to_string(info.param.n);
+                         });
+
+// The same transforms with the paired kernels on and off agree to float rounding, and
+// the paired ones run where the processor has AVX2 and FMA.
+TEST(InversePair, PairedAndPlainPathsAgree) {
+  if (!kyxa::cpuHasAvx2Fma) GTEST_SKIP() << "no AVX2 with FMA: the plain path is the only one";
+  const int n = 256;
+  kyxa::fft::Setup* setup = kyxa::fft::createSetup(n, 0);
+  ASSERT_NE(setup, nullptr);
+  auto a = randomSignal(n, 7), b = randomSignal(n, 8), c = randomSignal(n, 9);
+  AlignedArray<float> work, plainB, plainC, pairedB, pairedC;
+  for (auto* buffer : {&plainB, &plainC, &pairedB, &pairedC}) buffer->resize(n);
+  work.resize(4 * n);
+  kyxa::cpuHasAvx2Fma = false;
+  kyxa::fft::convolveInversePair(setup, a.data(), b.data(), c.data(), plainB.data(), plainC.data(), work.data());
+  kyxa::cpuHasAvx2Fma = true;
+  kyxa::fft::convolveInversePair(setup, a.data(), b.data(), c.data(), pairedB.data(), pairedC.data(), work.data());
+  expectClose(pairedB, plainB, n, 1e-6);
+  expectClose(pairedC, plainC, n, 1e-6);
+  kyxa::cpuHasAvx2Fma = false;
+  kyxa::fft::transformPair(setup, b.data(), c.data(), plainB.data(), plainC.data(), work.data());
+  kyxa::cpuHasAvx2Fma = true;
+  kyxa::fft::transformPair(setup, b.data(), c.data(), pairedB.data(), pairedC.data(), work.data());
+  expectClose(pairedB, plainB, n, 1e-6);
+  expectClose(pairedC, plainC, n, 1e-6);
+  kyxa::fft::destroySetup(setup);
 }
 
 }  // namespace

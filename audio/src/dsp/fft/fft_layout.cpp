@@ -11,53 +11,12 @@
 namespace kyxa::fft {
 namespace {
 
-struct Cv {
-  __m128 re, im;
-};
-inline Cv ld(const float* p) { return {_mm_load_ps(p), _mm_load_ps(p + 4)}; }
-inline void st(float* p, Cv v) {
-  _mm_store_ps(p, v.re);
-  _mm_store_ps(p + 4, v.im);
-}
-inline Cv operator+(Cv a, Cv b) { return {_mm_add_ps(a.re, b.re), _mm_add_ps(a.im, b.im)}; }
-inline Cv operator-(Cv a, Cv b) { return {_mm_sub_ps(a.re, b.re), _mm_sub_ps(a.im, b.im)}; }
-inline Cv conj(Cv a) { return {a.re, _mm_sub_ps(_mm_setzero_ps(), a.im)}; }
-inline Cv mulI(Cv a) { return {_mm_sub_ps(_mm_setzero_ps(), a.im), a.re}; }
-inline Cv mul(Cv a, __m128 c, __m128 s) {
-  return {_mm_sub_ps(_mm_mul_ps(a.re, c), _mm_mul_ps(a.im, s)), _mm_add_ps(_mm_mul_ps(a.re, s), _mm_mul_ps(a.im, c))};
-}
-inline Cv mulConj(Cv a, __m128 c, __m128 s) { return mul(a, c, _mm_sub_ps(_mm_setzero_ps(), s)); }
+#define KYXA_LANE_WIDTH 4
+#include "dsp/fft/lane_kernels.inc"
+#undef KYXA_LANE_WIDTH
 
-// Loads complex vectors 4k..4k+3 of packed lane spectra and transposes them so
-// that y[j] holds lane j's bins 4k..4k+3.
-[[gnu::always_inline]] inline void loadTransposed(const float* lanes, int block, Cv y[4]) {
-  const float* p = lanes + 32 * block;
-  __m128 r0 = _mm_load_ps(p), r1 = _mm_load_ps(p + 8), r2 = _mm_load_ps(p + 16), r3 = _mm_load_ps(p + 24);
-  __m128 i0 = _mm_load_ps(p + 4), i1 = _mm_load_ps(p + 12), i2 = _mm_load_ps(p + 20), i3 = _mm_load_ps(p + 28);
-  _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-  _MM_TRANSPOSE4_PS(i0, i1, i2, i3);
-  y[0] = {r0, i0};
-  y[1] = {r1, i1};
-  y[2] = {r2, i2};
-  y[3] = {r3, i3};
-}
-
-[[gnu::always_inline]] inline void storeTransposed(float* lanes, int block, Cv y[4]) {
-  float* p = lanes + 32 * block;
-  _MM_TRANSPOSE4_PS(y[0].re, y[1].re, y[2].re, y[3].re);
-  _MM_TRANSPOSE4_PS(y[0].im, y[1].im, y[2].im, y[3].im);
-#pragma GCC unroll 4
-  for (int b = 0; b < 4; ++b) st(p + 8 * b, y[b]);
-}
-
-// Z_j = W^j Y_j with W from the e-table of the block.
-[[gnu::always_inline]] inline void twist(const float* e, Cv y[4], bool conjugate) {
-#pragma GCC unroll 3
-  for (int m = 1; m < 4; ++m) {
-    __m128 c = _mm_load_ps(e + 8 * (m - 1)), s = _mm_load_ps(e + 8 * (m - 1) + 4);
-    y[m] = conjugate ? mulConj(y[m], c, s) : mul(y[m], c, s);
-  }
-}
+inline Cv ld(const float* p) { return load(p, 0); }
+inline void st(float* p, Cv v) { store(p, 0, v); }
 
 inline __m128 reversed(__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3)); }
 
@@ -113,13 +72,6 @@ struct RealBlock {
   }
 };
 
-// Block 0 of a real spectrum holds in lane 0, instead of bin 0 of its four ranges,
-// Re X[0] and Re X[N/2] (vectors 0, 1), then X[N/8], X[N/4] and X[3N/8]; the
-// ordered layout has the first two at floats 0 and 1 and the others at their bins.
-struct FirstEntries {
-  float dc, nyquist, eighth[2], quarter[2], threeEighths[2];
-};
-
 inline Cv withLaneZero(Cv v, float re, float im) {
   return {_mm_move_ss(v.re, _mm_set_ss(re)), _mm_move_ss(v.im, _mm_set_ss(im))};
 }
@@ -165,25 +117,6 @@ template <bool Ordered>
     const int e = 2 * (n / 8), q = 2 * (n / 4), t = 2 * (3 * n / 8);
     first = {in[0], in[1], {in[e], in[e + 1]}, {in[q], in[q + 1]}, {in[t], in[t + 1]}};
   }
-}
-
-// The values of real block k, X[f], X[N/4 - f], X[N/4 + f], X[N/2 - f], from the
-// lanes' bins f = 4k .. 4k + 3, and back (times 4).
-[[gnu::always_inline]] inline void joinReal(const float* e, const float* lanes, int k, Cv x[4]) {
-  Cv y[4];
-  loadTransposed(lanes, k, y);
-  twist(e + 24 * k, y, false);
-  x[0] = y[0] + y[1] + y[2] + y[3];
-  x[1] = conj(y[0] + mulI(y[1]) - y[2] - mulI(y[3]));
-  x[2] = y[0] - mulI(y[1]) - y[2] + mulI(y[3]);
-  x[3] = conj(y[0] - y[1] + y[2] - y[3]);
-}
-
-[[gnu::always_inline]] inline void splitReal(const float* e, const Cv x[4], float* lanes, int k) {
-  Cv xf = x[0], xa = conj(x[1]), xb = x[2], xc = conj(x[3]);
-  Cv y[4] = {xf + xb + xc + xa, xf + mulI(xb) - xc - mulI(xa), xf - xb + xc - xa, xf - mulI(xb) - xc + mulI(xa)};
-  twist(e + 24 * k, y, true);
-  storeTransposed(lanes, k, y);
 }
 
 }  // namespace
@@ -248,13 +181,7 @@ template <bool Ordered>
   alignas(16) float c[4], d[4];
   _mm_store_ps(c, _mm_load_ps(lanes));
   _mm_store_ps(d, _mm_load_ps(lanes + 4));
-  const float s = std::numbers::sqrt2_v<float> * 0.5f;
-  const FirstEntries first{(c[0] + c[2]) + (c[1] + c[3]),
-                           (c[0] + c[2]) - (c[1] + c[3]),
-                           {d[0] + s * (d[1] - d[3]), -d[2] - s * (d[1] + d[3])},
-                           {c[0] - c[2], c[3] - c[1]},
-                           {d[0] - s * (d[1] - d[3]), d[2] - s * (d[1] + d[3])}};
-  storeFirstBlock<Ordered>(n, x, first, out);
+  storeFirstBlock<Ordered>(n, x, firstEntries(c, d), out);
 }
 
 template <bool Ordered>
@@ -271,12 +198,10 @@ template <bool Ordered>
   FirstEntries first;
   loadFirstBlock<Ordered>(n, in, x, first);
   splitReal(e, x, lanes, 0);
-  // Each lane's DC and Nyquist value (vector 0, which lane 0 of x fed) from the first entries.
-  const float a = first.dc, z = first.nyquist, p = first.eighth[0], q = first.eighth[1];
-  const float u = first.quarter[0], v = first.quarter[1], g = first.threeEighths[0], h = first.threeEighths[1];
-  const float s = std::numbers::sqrt2_v<float>;
-  _mm_store_ps(lanes, _mm_setr_ps(a + z + 2 * u, a - z - 2 * v, a + z - 2 * u, a - z + 2 * v));
-  _mm_store_ps(lanes + 4, _mm_setr_ps(2 * (p + g), s * (p - g) - s * (q + h), 2 * (h - q), -s * (p - g) - s * (q + h)));
+  alignas(16) float re[4], im[4];
+  firstLanes(first, re, im);
+  _mm_store_ps(lanes, _mm_load_ps(re));
+  _mm_store_ps(lanes + 4, _mm_load_ps(im));
 }
 
 KYXA_MULTIVERSION void finalizeReal(const SetupRecord& setup, const float* lanes, float* out, bool ordered) {

@@ -33,4 +33,15 @@ void preprocessReal(const SetupRecord& setup, const float* in, float* lanes, boo
 void finalizeComplex(const SetupRecord& setup, const float* lanes, float* out, bool ordered);
 void preprocessComplex(const SetupRecord& setup, const float* in, float* lanes, bool ordered);
 
+// AVX2 with FMA only (paired_transforms.cpp): the forward real transforms of inB and
+// inC into their internal-layout spectra outB and outC, the two transforms side by
+// side in every register; `work` holds 4N floats.
+void forwardPair(const SetupRecord& setup, const float* inB, const float* inC, float* outB, float* outC,
+                 float* work);
+// AVX2 with FMA only (paired_transforms.cpp): the inverse real transforms of the bin
+// products a · b and a · c of internal-layout spectra into outB and outC, the two
+// transforms side by side in every register; `work` holds 4N floats.
+void inverseProductPair(const SetupRecord& setup, const float* a, const float* b, const float* c, float* outB,
+                        float* outC, float* work);
+
 }  // namespace kyxa::fft

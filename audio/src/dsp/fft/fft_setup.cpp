@@ -2,10 +2,12 @@
 
 #include <xmmintrin.h>
 
+#include <algorithm>
 #include <new>
 
 #include "dsp/fft/complex_fft.h"
 #include "dsp/fft/real_fft.h"
+#include "platform/cpu.h"
 
 namespace kyxa::fft {
 
@@ -71,6 +73,27 @@ void convolveAccumulate(const Setup* setup, const float* a, const float* b, floa
   if (real) {
     ab[0] = dc;
     if (floats > 4) ab[4] = nyquist;
+  }
+}
+
+void transformPair(const Setup* setup, const float* inB, const float* inC, float* outB, float* outC, float* work) {
+  if (!setup) return;
+  if (setup->kind == 0 && cpuHasAvx2Fma) return setup->real.forwardPair(inB, inC, outB, outC, work);
+  transform(setup, inB, outB, work, 0);
+  transform(setup, inC, outC, work, 0);
+}
+
+void convolveInversePair(const Setup* setup, const float* a, const float* b, const float* c, float* outB, float* outC,
+                         float* work) {
+  if (!setup) return;
+  if (setup->kind == 0 && cpuHasAvx2Fma) return setup->real.inverseProductPair(a, b, c, outB, outC, work);
+  const std::int32_t floats = setup->kind == 0 ? setup->real.size() : 2 * setup->complex.size();
+  const float* filters[2] = {b, c};
+  float* outs[2] = {outB, outC};
+  for (int i = 0; i < 2; ++i) {
+    std::fill(work, work + floats, 0.0f);
+    convolveAccumulate(setup, a, filters[i], work, 1.0f);
+    transform(setup, work, outs[i], work + floats, 1);
   }
 }
 

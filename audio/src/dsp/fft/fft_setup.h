@@ -18,5 +18,17 @@ void transform(const Setup* setup, const float* in, float* out, float* work, int
 void transformOrdered(const Setup* setup, const float* in, float* out, float* work, int direction);
 // ab += a * b * scaling, bin by bin, on internal-layout spectra (any may alias).
 void convolveAccumulate(const Setup* setup, const float* a, const float* b, float* ab, float scaling);
+// The forward transforms (direction 0, internal layout) of inB into outB and of inC
+// into outC, as transform of each gives (up to float rounding); with AVX2 and FMA a
+// real set-up runs both in one pass. `work` holds 4N floats and differs from every
+// other operand; the outputs differ from the inputs.
+void transformPair(const Setup* setup, const float* inB, const float* inC, float* outB, float* outC, float* work);
+// The inverse transforms (direction 1) of the bin products a · b into outB and a · c
+// into outC, as convolveAccumulate into a zeroed row and transform of it give for
+// each (up to float rounding). With AVX2 and FMA a real set-up runs both in one
+// pass, the product taken as the transform reads its input. `work` holds 4N floats
+// and differs from every other operand; the outputs differ from the inputs.
+void convolveInversePair(const Setup* setup, const float* a, const float* b, const float* c, float* outB, float* outC,
+                         float* work);
 
 }  // namespace kyxa::fft

@@ -37,6 +37,18 @@ class LanePlan {
   // among `spectrum`, `other` and `out` (distinct from both), which receives 2m
   // times the signal.
   void realBackward(float* spectrum, float* other, float* out) const;
+  // Two real forward transforms at once (AVX2 with FMA only, paired_transforms.cpp):
+  // reads each signal (2m samples per lane, 8m floats) from its own row, ping-pongs
+  // between a and b (distinct from both rows) and answers the one holding both packed
+  // spectra in realBackwardPair's layout.
+  float* realForwardPair(const float* inB, const float* inC, float* a, float* b) const;
+  // Two real backward transforms at once (AVX2 with FMA only, paired_transforms.cpp):
+  // each complex vector of `spectrum` is 16 floats, the real parts of the first
+  // transform's four lanes and of the second's, then their imaginary parts (m such
+  // vectors). The passes ping-pong between `spectrum` and `other` (both may be
+  // overwritten); the last writes each signal, 2m times, to its own row (outB,
+  // outC, 8m floats each, distinct from both).
+  void realBackwardPair(float* spectrum, float* other, float* outB, float* outC) const;
 
  private:
   struct Stage {

@@ -58,6 +58,17 @@ void RealFFT::forwardInternal(const float* in, float* out, float* work) const { 
 void RealFFT::inverse(const float* in, float* out, float* work) const { inverseFrom(in, out, work, true); }
 void RealFFT::inverseInternal(const float* in, float* out, float* work) const { inverseFrom(in, out, work, false); }
 
+void RealFFT::forwardPair(const float* inB, const float* inC, float* outB, float* outC, float* work) const {
+  if (record_.size == 0 || fourLane_) return;
+  fft::forwardPair(record_, inB, inC, outB, outC, work);
+}
+
+void RealFFT::inverseProductPair(const float* a, const float* b, const float* c, float* outB, float* outC,
+                                 float* work) const {
+  if (record_.size == 0 || fourLane_) return;
+  fft::inverseProductPair(record_, a, b, c, outB, outC, work);
+}
+
 void RealFFT::forward(const float* in, float* out, float* work) const {
   const int n = record_.size;
   if (n == 0 || !fourLane_) return;

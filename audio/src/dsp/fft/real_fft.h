@@ -25,6 +25,14 @@ class RealFFT {
   void forwardInternal(const float* in, float* out, float* work = nullptr) const;
   void inverse(const float* in, float* out, float* work = nullptr) const;
   void inverseInternal(const float* in, float* out, float* work = nullptr) const;
+  // The forward transforms of inB and inC into their internal-layout spectra (AVX2
+  // with FMA only: see fft_setup.h's transformPair); `work` holds 4N floats.
+  void forwardPair(const float* inB, const float* inC, float* outB, float* outC, float* work) const;
+  // The inverse transforms of the bin products a · b and a · c of internal-layout
+  // spectra into outB and outC, in one pass over a (AVX2 with FMA only: see
+  // fft_setup.h's convolveInversePair for the dispatch); `work` holds 4N floats.
+  void inverseProductPair(const float* a, const float* b, const float* c, float* outB, float* outC,
+                          float* work) const;
   // Four-lane set-up: N vectors in, each lane its ordered spectrum out.
   void forward(const float* in, float* out, float* work = nullptr) const;
 
