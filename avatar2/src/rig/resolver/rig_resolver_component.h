@@ -49,17 +49,19 @@ class RigResolverComponent : public entities::Component {
  private:
   void reinitialise();
 
+  // What every avatar-frame reads (the root record's drawing flags, whether the rig is
+  // resolved and used) comes first, inside the lines the walks load ahead of a component.
+  avatar::runtime_rig::IRtRigFacet* rig_;
+  std::uint32_t standardSkeletonDrawingFlags_ = 0;
+  bool initialised_ = false;
+  bool useRuntimeRig_;
   std::shared_ptr<animation::IAssetResolver> assetResolver_;
   std::shared_ptr<const animation::Hierarchy> source_;
   std::shared_ptr<const animation::Hierarchy> target_;
   std::optional<RigResolver> resolver_;
-  bool initialised_ = false;
-  avatar::runtime_rig::IRtRigFacet* rig_;
   std::shared_ptr<const avatar::behavior::BehaviorDef> rigGraph_;
   std::shared_ptr<const animation::Pose> referencePose_;
   std::shared_ptr<const animation::Pose> inverseReferencePose_;
-  std::uint32_t standardSkeletonDrawingFlags_ = 0;
-  bool useRuntimeRig_;
 };
 
 }  // namespace runtime_rig::resolver
